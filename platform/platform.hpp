@@ -1,0 +1,49 @@
+// The seam between the program and the machine it runs on.
+//
+// Everything above this header is portable C++. Below it, platform_windows.cpp calls the real
+// kernel32 and msvcrt functions, platform_posix.cpp stands in for them on Linux, and cpu.cpp
+// reads CPUID and the time-stamp counter through the compiler's intrinsics. No failure of any
+// call here is reported: a text that cannot be written is lost, a refused priority change is
+// ignored, and the run goes on.
+#pragma once
+
+#include <cstdint>
+
+// Writes `length` bytes from `text` to standard output in one request, unbuffered and without
+// line-end translation. Returns the count of bytes the write reported (0 when it failed).
+std::int32_t OutputWrite(const char* text, std::int32_t length);
+
+// Discards every key press waiting in the console input.
+void FlushKeyInput();
+
+// Waits for one key and returns its code, as _getch does: a key that arrives as two codes
+// gives 0 or 0xE0 on one call and its second code on the next. On POSIX an escape sequence
+// (arrow, function key) counts as such a key: 0xE0 first, then the sequence's last byte.
+// Returns -1 at once when there is no key source (end of input, closed standard input).
+std::int32_t ReadKeyCode();
+
+// Gives up the processor for about `milliseconds`.
+void PauseMilliseconds(std::uint32_t milliseconds);
+
+// Raises the process to high priority for a measurement, and puts it back afterwards.
+void RaisePriority();
+void RestorePriority();
+
+// Ends the process at once with `code`; nothing is printed or released after it.
+[[noreturn]] void EndProcess(std::int32_t code);
+
+// The four registers of one CPUID leaf (sub-leaf 0), in the order EAX, EBX, ECX, EDX.
+struct CpuidRegisters {
+    std::uint32_t eax;
+    std::uint32_t ebx;
+    std::uint32_t ecx;
+    std::uint32_t edx;
+};
+
+CpuidRegisters Cpuid(std::uint32_t leaf);
+
+// CPUID with leaf 0 and nothing else: every earlier instruction has completed when it returns.
+void Serialise();
+
+// The 64-bit time-stamp counter (RDTSC).
+std::uint64_t ReadTimeStamp();
