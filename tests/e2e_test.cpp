@@ -1,0 +1,149 @@
+// The built program run whole, as a user or CI runs it: no key source, output to a pipe.
+// INSTRBENCH_PROGRAM and INSTRBENCH_RUNNER (e.g. wine) point it at another build.
+#include "platform/platform.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Input { DevNull, Closed };
+
+struct ProgramRun {
+    int exitCode = -1;
+    bool exited = false;
+    std::string output;
+    double seconds = 0;
+};
+
+std::vector<std::string> Command() {
+    std::vector<std::string> command;
+    if (const char* runner = std::getenv("INSTRBENCH_RUNNER"); runner && *runner)
+        command.emplace_back(runner);
+    const char* program = std::getenv("INSTRBENCH_PROGRAM");
+    command.emplace_back(program && *program ? program : INSTRBENCH_PROGRAM);
+    return command;
+}
+
+// Runs the program with the given standard input; `readOutput` false closes the pipe's read
+// end at once, so every write of the program meets a closed pipe.
+ProgramRun RunProgram(Input input, bool readOutput = true) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return {};
+    const auto begin = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (input == Input::DevNull) {
+            int null = open("/dev/null", O_RDONLY);
+            dup2(null, STDIN_FILENO);
+            close(null);
+        } else {
+            close(STDIN_FILENO);
+        }
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        std::vector<std::string> command = Command();
+        std::vector<char*> argv;
+        for (std::string& part : command) argv.push_back(part.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    ProgramRun run;
+    if (!readOutput) close(pipeEnds[0]);
+    else {
+        char chunk[4096];
+        ssize_t got;
+        while ((got = read(pipeEnds[0], chunk, sizeof chunk)) > 0) run.output.append(chunk, static_cast<std::size_t>(got));
+        close(pipeEnds[0]);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    run.exited = WIFEXITED(status);
+    run.exitCode = run.exited ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// This machine's banner, read from CPUID here on its own.
+std::string ExpectedBanner() {
+    char field[49] = {};
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        CpuidRegisters r = Cpuid(0x80000002u + k);
+        std::memcpy(field + 16 * k, &r, 16);
+    }
+    std::string brand(field);
+    const std::size_t first = brand.find_first_not_of(' ');
+    brand.erase(0, first == std::string::npos ? brand.size() : first);
+    const CpuidRegisters leaf1 = Cpuid(1);
+    const int count = ((leaf1.edx >> 25) & 1) + ((leaf1.edx >> 26) & 1) + (leaf1.ecx & 1) +
+                      ((leaf1.ecx >> 9) & 1);
+    return count == 0 ? brand : brand + " (SSE" + std::to_string(count) + ")\r\n";
+}
+
+std::string Escaped(const std::string& text) {
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, R"(\$&)");
+}
+
+TEST(Program, CleanRunPrintsTheWholeReport) {
+    const ProgramRun run = RunProgram(Input::DevNull);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0);
+
+    const std::string banner = ExpectedBanner();
+    ASSERT_EQ(run.output.substr(0, banner.size()), banner);
+    const std::regex report(Escaped(banner) +
+                            "Test correctness for InstrQV: OK\r\n"
+                            "Average cycle counts:\r\n"
+                            "(-?[0-9]+)\t InstrQV \\(qv1988\\)\r\n"
+                            "(-?[0-9]+)\t BMOrsDB \\(Orsel\\)\r\n"
+                            "(-?[0-9]+)\t InString \\(Pellum Lib\\)\r\n"
+                            "InstrQV : InString = (-?[0-9]+) %\r\n"
+                            "\n"
+                            "Code sizes:\r\n"
+                            "InstrQV      = 319\r\n"
+                            "BMOrsDB      = 395\r\n"
+                            "InStringO    = 305\r\n");
+    std::smatch figures;
+    ASSERT_TRUE(std::regex_match(run.output, figures, report)) << run.output;
+
+    const long instrQV = std::stol(figures[1]), bmOrsDB = std::stol(figures[2]),
+               inString = std::stol(figures[3]), percent = std::stol(figures[4]);
+    EXPECT_GT(instrQV, 0);
+    EXPECT_GT(bmOrsDB, 0);
+    EXPECT_GT(inString, 0);
+    // The percentage comes from the group's sum, so it lies between what the truncated
+    // average and the next integer give.
+    EXPECT_GE(percent, instrQV * 100 / inString);
+    EXPECT_LE(percent, (instrQV + 1) * 100 / inString);
+    // Fifteen measurements, each after a 50 ms pause.
+    EXPECT_GE(run.seconds, 0.75);
+}
+
+TEST(Program, ClosedStandardInputEndsTheWait) {
+    const ProgramRun run = RunProgram(Input::Closed);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("InStringO    = 305\r\n"), std::string::npos);
+}
+
+TEST(Program, ClosedOutputPipeLosesTextQuietly) {
+    const ProgramRun run = RunProgram(Input::DevNull, false);
+    ASSERT_TRUE(run.exited) << "killed by a signal";
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+} // namespace

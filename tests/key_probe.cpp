@@ -1,0 +1,42 @@
+// Waits for one key the way the program does, for the pseudo-terminal test: says "ready",
+// gives the test time to type ahead, waits, then reports the key, the terminal mode it was left
+// in, and how many bytes of input were left behind.
+#include "console/console.hpp"
+
+#include <cstdio>
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+int main() {
+    std::printf("ready\n");
+    std::fflush(stdout);
+    usleep(300 * 1000); // keys typed now must not end the wait
+    std::printf("waiting\n");
+    std::fflush(stdout);
+    const KeyResult key = WaitForKey();
+
+    termios after{};
+    tcgetattr(STDIN_FILENO, &after);
+    const int canonical = (after.c_lflag & ICANON) != 0;
+    const int echo = (after.c_lflag & ECHO) != 0;
+    const int signals = (after.c_lflag & ISIG) != 0;
+
+    // Count what is left, byte by byte, then put the mode back as it was.
+    termios raw = after;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    int left = 0;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    unsigned char byte;
+    while (poll(&input, 1, 200) > 0 && read(STDIN_FILENO, &byte, 1) == 1) ++left;
+    tcsetattr(STDIN_FILENO, TCSANOW, &after);
+
+    std::printf("key %d extended %d canonical %d echo %d signals %d left %d\n", key.code,
+                key.extended, canonical, echo, signals, left);
+    std::fflush(stdout);
+    return 0;
+}

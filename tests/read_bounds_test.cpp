@@ -1,0 +1,111 @@
+// Each routine against a guard page placed exactly where its read contract ends: one byte
+// more would fault.
+#include "console/console.hpp"
+#include "search/search.hpp"
+#include "tests/support/test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// A pattern whose 5 bytes of storage (what the block search always reads) end at a guard page.
+struct GuardedPattern {
+    GuardedRegion region;
+    const char* pattern;
+    explicit GuardedPattern(const std::string& text)
+        : pattern(region.PlaceAtEnd(text, text.size() >= 4 ? 0 : 4 - text.size())) {}
+};
+
+// The guard page starts at the first 16-byte boundary at or above the contract's bound: the
+// zero's aligned block, the 16 bytes from the source's start, the 3 bytes after the zero. So a
+// read of any aligned block past the zero's own (or past the first block) faults.
+TEST(ReadBounds, InstrQVReadsNoBlockPastTheZerosOwn) {
+    GuardedRegion region;
+    const std::string patterns[] = {"X", "X6", "X67890", "a", "\xFF"};
+    for (const std::string& patternText : patterns) {
+        GuardedPattern pattern(patternText);
+        for (std::size_t length = 0; length < 40; ++length) {
+            // A text ending in a candidate, so the last word compare reads past the zero.
+            std::string text(length, 'a');
+            if (length > 0) text[length - 1] = 'X';
+            for (std::size_t m = 0; m < 16; ++m) {
+                const std::size_t zero = m + length; // from the boundary below the source
+                const std::size_t bound = std::max({m + 16, (zero / 16 + 1) * 16, zero + 4});
+                const std::size_t guard = (bound + 15) / 16 * 16;
+                const char* source = region.PlaceAtEnd(text, guard - zero - 1);
+                ASSERT_EQ(reinterpret_cast<std::uintptr_t>(source) % 16, m);
+                const std::int32_t expected =
+                    patternText == "X" && length > 0   ? static_cast<std::int32_t>(length)
+                    : patternText == "a" && length > 1 ? 1
+                                                       : 0;
+                EXPECT_EQ(InstrQV(1, source, pattern.pattern, 0), expected)
+                    << "pattern " << patternText << " length " << length << " at +" << m;
+            }
+        }
+    }
+}
+
+TEST(ReadBounds, TextLengthReadsAtMostThreeBytesPastTheZero) {
+    GuardedRegion region;
+    for (std::size_t length = 0; length < 24; ++length) {
+        const char* text = region.PlaceAtEnd(std::string(length, 'z'), 3);
+        EXPECT_EQ(TextLength(text), static_cast<std::int32_t>(length));
+    }
+}
+
+TEST(ReadBounds, ByteLengthReadsNothingPastTheZero) {
+    GuardedRegion region;
+    for (std::size_t length = 0; length < 24; ++length) {
+        const char* text = region.PlaceAtEnd(std::string(length, 'z'), 0);
+        EXPECT_EQ(ByteLength(text), static_cast<std::int32_t>(length));
+    }
+}
+
+TEST(ReadBounds, InstrRefReadsNothingPastEitherZero) {
+    GuardedRegion sourceRegion, patternRegion;
+    const struct {
+        const char* source;
+        const char* pattern;
+        std::int32_t mode;
+        std::int32_t result;
+    } cases[] = {{"abcab", "ab", 0, 1}, {"xxxxab", "abc", 0, 0}, {"xxxxa", "ab", 0, 0},
+                 {"abcd", "d", 0, 4},   {"ABC", "bc", 1, 2},     {"abc", "x", 2, 0},
+                 {"", "ab", 0, 0},      {"a", "a", 0, 1}};
+    for (const auto& c : cases) {
+        const char* source = sourceRegion.PlaceAtEnd(c.source, 0);
+        const char* pattern = patternRegion.PlaceAtEnd(c.pattern, 0);
+        EXPECT_EQ(InstrRef(1, source, pattern, c.mode), c.result) << c.source << " / " << c.pattern;
+    }
+}
+
+TEST(ReadBounds, InStringReadsAtMostThreeBytesPastEachZero) {
+    GuardedRegion sourceRegion, patternRegion;
+    const struct {
+        const char* source;
+        const char* pattern;
+        std::int32_t result;
+    } cases[] = {{"xxab", "ab", 3}, {"abc", "c", 3}, {"xxxxaaa", "aab", 0}, {"", "a", -1}};
+    for (const auto& c : cases) {
+        const char* source = sourceRegion.PlaceAtEnd(c.source, 3);
+        const char* pattern = patternRegion.PlaceAtEnd(c.pattern, 3);
+        EXPECT_EQ(InString(1, source, pattern), c.result) << c.source << " / " << c.pattern;
+    }
+}
+
+TEST(ReadBounds, BMOrsDBReadsThroughTheByteAfterThePatternAndNoFurther) {
+    GuardedRegion region;
+    for (const std::string& text : {std::string("xxxxxxxxxxxx"), std::string("xxabcdefghxx"),
+                                    std::string("")}) {
+        const std::string pattern = "abcdefgh";
+        const std::string block = text + '\0' + pattern; // the pattern's zero is the last byte
+        const char* source = region.PlaceAtEnd(block, 0);
+        const std::int32_t expected = text == "xxabcdefghxx" ? 2 : 0;
+        EXPECT_EQ(BMOrsDB(source, source + text.size() + 1, 8), expected) << text;
+    }
+}
+
+} // namespace

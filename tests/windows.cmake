@@ -1,0 +1,39 @@
+# The real target: instrbench.exe cross-built with MinGW-w64 and run under wine, checked by the
+# same end-to-end test as the native program. Skipped, saying what to install, when the cross
+# compiler or wine is missing.
+if(CMAKE_CROSSCOMPILING OR NOT CMAKE_HOST_UNIX)
+    return()
+endif()
+option(INSTRBENCH_WINDOWS_TEST "Cross-build instrbench.exe and run it under wine" ON)
+if(NOT INSTRBENCH_WINDOWS_TEST)
+    return()
+endif()
+
+find_program(INSTRBENCH_MINGW_CXX i686-w64-mingw32-g++)
+find_program(INSTRBENCH_WINE wine)
+if(NOT INSTRBENCH_MINGW_CXX OR NOT INSTRBENCH_WINE)
+    add_test(NAME windows.e2e COMMAND ${CMAKE_COMMAND} -E echo
+             "SKIPPED: install g++-mingw-w64-i686 and wine (with wine32 after 'dpkg --add-architecture i386') to cross-build instrbench.exe and run it")
+    set_tests_properties(windows.e2e PROPERTIES LABELS windows SKIP_REGULAR_EXPRESSION "SKIPPED")
+    return()
+endif()
+
+include(ExternalProject)
+set(windows_dir ${CMAKE_CURRENT_BINARY_DIR}/windows)
+ExternalProject_Add(instrbench_windows
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${windows_dir}
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/i686-w64-mingw32.cmake
+               -DCMAKE_BUILD_TYPE=Release
+               -DINSTRBENCH_TESTS=OFF
+               -DINSTRBENCH_WERROR=${INSTRBENCH_WERROR}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${windows_dir}/instrbench.exe)
+add_dependencies(e2e_tests instrbench_windows)
+
+add_test(NAME windows.e2e COMMAND e2e_tests --gtest_filter=Program.*)
+set_tests_properties(windows.e2e PROPERTIES
+    LABELS windows
+    TIMEOUT 600
+    ENVIRONMENT "INSTRBENCH_RUNNER=${INSTRBENCH_WINE};INSTRBENCH_PROGRAM=${windows_dir}/instrbench.exe;WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wineprefix;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
