@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -93,9 +92,23 @@ std::string ExpectedBanner() {
     return count == 0 ? brand : brand + " (SSE" + std::to_string(count) + ")\r\n";
 }
 
-std::string Escaped(const std::string& text) {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return std::regex_replace(text, special, R"(\$&)");
+// Matches `output` against literal pieces with a signed decimal number between each two of
+// them; the numbers go to `figures`.
+bool MatchWithNumbers(const std::string& output, const std::vector<std::string>& pieces,
+                      std::vector<long>& figures) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (output.compare(at, pieces[i].size(), pieces[i]) != 0) return false;
+        at += pieces[i].size();
+        if (i + 1 == pieces.size()) break;
+        const std::size_t begin = at;
+        if (at < output.size() && output[at] == '-') ++at;
+        const std::size_t digits = at;
+        while (at < output.size() && output[at] >= '0' && output[at] <= '9') ++at;
+        if (at == digits) return false;
+        figures.push_back(std::stol(output.substr(begin, at - begin)));
+    }
+    return at == output.size();
 }
 
 TEST(Program, CleanRunPrintsTheWholeReport) {
@@ -105,23 +118,21 @@ TEST(Program, CleanRunPrintsTheWholeReport) {
 
     const std::string banner = ExpectedBanner();
     ASSERT_EQ(run.output.substr(0, banner.size()), banner);
-    const std::regex report(Escaped(banner) +
-                            "Test correctness for InstrQV: OK\r\n"
-                            "Average cycle counts:\r\n"
-                            "(-?[0-9]+)\t InstrQV \\(qv1988\\)\r\n"
-                            "(-?[0-9]+)\t BMOrsDB \\(Orsel\\)\r\n"
-                            "(-?[0-9]+)\t InString \\(Pellum Lib\\)\r\n"
-                            "InstrQV : InString = (-?[0-9]+) %\r\n"
-                            "\n"
-                            "Code sizes:\r\n"
-                            "InstrQV      = 319\r\n"
-                            "BMOrsDB      = 395\r\n"
-                            "InStringO    = 305\r\n");
-    std::smatch figures;
-    ASSERT_TRUE(std::regex_match(run.output, figures, report)) << run.output;
+    // The title, " OK" right behind it, the "\r\n" of the timing phase, then the report.
+    const std::vector<std::string> pieces = {
+        banner + "Test correctness for InstrQV: OK\r\nAverage cycle counts:\r\n",
+        "\t InstrQV (qv1988)\r\n",
+        "\t BMOrsDB (Orsel)\r\n",
+        "\t InString (Pellum Lib)\r\nInstrQV : InString = ",
+        " %\r\n\nCode sizes:\r\n"
+        "InstrQV      = 319\r\n"
+        "BMOrsDB      = 395\r\n"
+        "InStringO    = 305\r\n"};
+    std::vector<long> figures;
+    ASSERT_TRUE(MatchWithNumbers(run.output, pieces, figures)) << run.output;
 
-    const long instrQV = std::stol(figures[1]), bmOrsDB = std::stol(figures[2]),
-               inString = std::stol(figures[3]), percent = std::stol(figures[4]);
+    const long instrQV = figures[0], bmOrsDB = figures[1], inString = figures[2],
+               percent = figures[3];
     EXPECT_GT(instrQV, 0);
     EXPECT_GT(bmOrsDB, 0);
     EXPECT_GT(inString, 0);

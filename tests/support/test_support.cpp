@@ -40,7 +40,7 @@ GuardedRegion::~GuardedRegion() { munmap(base_, size_); }
 char* GuardedRegion::PlaceAtEnd(std::string_view bytes, std::size_t readableAfterZero) {
     std::memset(base_, 0, static_cast<std::size_t>(end_ - base_));
     char* start = end_ - readableAfterZero - 1 - bytes.size();
-    std::memcpy(start, bytes.data(), bytes.size());
+    bytes.copy(start, bytes.size());
     return start;
 }
 
@@ -52,9 +52,9 @@ PlacedText::PlacedText(std::string_view bytes, std::size_t offset, std::string_v
     std::uintptr_t raw = reinterpret_cast<std::uintptr_t>(storage_.data()) + 16;
     std::uintptr_t aligned = (raw + 15) & ~std::uintptr_t{15};
     char* text = reinterpret_cast<char*>(aligned + offset);
-    std::memcpy(text, bytes.data(), bytes.size());
+    bytes.copy(text, bytes.size());
     text[bytes.size()] = 0;
-    std::memcpy(text + bytes.size() + 1, behindZero.data(), behindZero.size());
+    behindZero.copy(text + bytes.size() + 1, behindZero.size());
     text_ = text;
 }
 
