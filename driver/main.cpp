@@ -2,17 +2,12 @@
 // times it against a skip-table search and a library search in processor cycles, and prints a
 // compact report. Takes no input but the closing key press; always ends with exit code 0.
 #include "console/console.hpp"
-#include "driver/check.hpp"
-#include "driver/report.hpp"
-#include "driver/timing.hpp"
+#include "driver/benchmark.hpp"
 #include "platform/platform.hpp"
 #include "search/search.hpp"
 
 int main() {
-    ShowProcessor(1);
-    RunCorrectnessCheck(InstrQV);
-    RunTimingPhase(TimedRoutines{BMOrsDB, InString, InstrQV});
-    PrintReport();
+    RunBenchmark(InstrQV, TimedRoutines{BMOrsDB, InString, InstrQV});
     WaitForKey();
     EndProcess(0);
 }

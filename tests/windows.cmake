@@ -37,3 +37,11 @@ set_tests_properties(windows.e2e PROPERTIES
     LABELS windows
     TIMEOUT 600
     ENVIRONMENT "INSTRBENCH_RUNNER=${INSTRBENCH_WINE};INSTRBENCH_PROGRAM=${windows_dir}/instrbench.exe;WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wineprefix;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+
+find_program(INSTRBENCH_MINGW_OBJDUMP i686-w64-mingw32-objdump)
+if(INSTRBENCH_MINGW_OBJDUMP)
+    add_test(NAME windows.standalone
+             COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${INSTRBENCH_MINGW_OBJDUMP}
+                     -DEXE=${windows_dir}/instrbench.exe -P ${CMAKE_CURRENT_SOURCE_DIR}/check_pe.cmake)
+    set_tests_properties(windows.standalone PROPERTIES LABELS windows)
+endif()
