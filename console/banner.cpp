@@ -22,12 +22,14 @@ std::int32_t BannerText(const char* brandField, std::uint32_t leaf1Ecx, std::uin
         // The brand text ends at the field's first zero, or after all 48 bytes; only the byte
         // 0x20 counts as a leading space.
         std::size_t from = 0;
-        while (from < BrandFieldSize && brandField[from] == ' ') ++from;
-        while (from < BrandFieldSize && brandField[from] != 0) banner[length++] = brandField[from++];
+        while (from < BrandFieldSize && brandField[from] == ' ')
+            ++from;
+        while (from < BrandFieldSize && brandField[from] != 0)
+            banner[length++] = brandField[from++];
         if (count != 0) {
             FormatSigned(count, CountText);
-            for (const char* piece : {CountOpen.text, static_cast<const char*>(CountText),
-                                      CountClose.text}) {
+            for (const char* piece :
+                 {CountOpen.text, static_cast<const char*>(CountText), CountClose.text}) {
                 std::size_t pieceLength = std::strlen(piece);
                 std::memcpy(banner + length, piece, pieceLength);
                 length += pieceLength;

@@ -36,13 +36,12 @@ KeyResult WaitForKey();
 
 // A fixed text stored with three zero bytes behind its terminator, so that TextLength may read
 // its last word. Every fixed text the program prints is one of these.
-template <std::size_t N> struct FixedText {
-    char text[N + 3];
-};
+template <std::size_t N> struct FixedText { char text[N + 3]; };
 
 template <std::size_t N> consteval FixedText<N> Fixed(const char (&text)[N]) {
     FixedText<N> result{};
-    for (std::size_t i = 0; i < N; ++i) result.text[i] = text[i];
+    for (std::size_t i = 0; i < N; ++i)
+        result.text[i] = text[i];
     return result;
 }
 

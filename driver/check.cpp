@@ -9,50 +9,28 @@ std::uint32_t ErrorCount = 0;
 
 // Four pairs repeat (1 and 41, 9 and 17, 10 and 18, 11 and 31); they stay separate rows.
 const CheckCase CheckCases[CheckCaseCount] = {
-    {SmSrcU, SmPat7, "SmSrcU, SmPat7"},
-    {fbuffer, FindInWinInc, "fbuffer, FindInWinInc"},
-    {SmSrcA, SmPat1, "SmSrcA, SmPat1"},
-    {Mainstr, TestSubEx, "Mainstr, TestSubEx"},
-    {Mainstr, TestSubDx, "Mainstr, TestSubDx"},
-    {Mainstr, TestSubXx, "Mainstr, TestSubXx"},
-    {SzTest1, SzMatch1, "SzTest1, SzMatch1"},
-    {SmSrcUE, SmPat2, "SmSrcUE, SmPat2"},
-    {BigSrcA, SmPat2, "BigSrcA, SmPat2"},
-    {BigSrcU, SmPat2, "BigSrcU, SmPat2"},
-    {SmSrcU, SmPat2, "SmSrcU, SmPat2"},
-    {SmSrcU2, SmPat5, "SmSrcU2, SmPat5"},
-    {SmSrcU3, SmPat5, "SmSrcU3, SmPat5"},
-    {SmSrcU15, SmPat5, "SmSrcU15, SmPat5"},
-    {BigSrcA, SmPat1, "BigSrcA, SmPat1"},
-    {BigSrcU, SmPat1, "BigSrcU, SmPat1"},
-    {BigSrcA, SmPat2, "BigSrcA, SmPat2"},
-    {BigSrcU, SmPat2, "BigSrcU, SmPat2"},
-    {BigSrcA, SmPat3, "BigSrcA, SmPat3"},
-    {BigSrcU, SmPat3, "BigSrcU, SmPat3"},
-    {BigSrcA, SmPat4, "BigSrcA, SmPat4"},
-    {BigSrcU, SmPat4, "BigSrcU, SmPat4"},
-    {BigSrcA, SmPat5, "BigSrcA, SmPat5"},
-    {BigSrcU, SmPat5, "BigSrcU, SmPat5"},
-    {BigSrcA, SmPat6, "BigSrcA, SmPat6"},
-    {BigSrcU, SmPat6, "BigSrcU, SmPat6"},
-    {BigSrcA, SmPat7, "BigSrcA, SmPat7"},
-    {BigSrcU, SmPat7, "BigSrcU, SmPat7"},
-    {SmSrcU, SmPat1, "SmSrcU, SmPat1"},
-    {SmSrcA, SmPat2, "SmSrcA, SmPat2"},
-    {SmSrcU, SmPat2, "SmSrcU, SmPat2"},
-    {SmSrcA, SmPat3, "SmSrcA, SmPat3"},
-    {SmSrcU, SmPat3, "SmSrcU, SmPat3"},
-    {SmSrcA, SmPat4, "SmSrcA, SmPat4"},
-    {SmSrcU, SmPat4, "SmSrcU, SmPat4"},
-    {SmSrcA, SmPat5, "SmSrcA, SmPat5"},
-    {SmSrcU, SmPat5, "SmSrcU, SmPat5"},
-    {SmSrcA, SmPat6, "SmSrcA, SmPat6"},
-    {SmSrcU, SmPat6, "SmSrcU, SmPat6"},
-    {SmSrcA, SmPat7, "SmSrcA, SmPat7"},
-    {SmSrcU, SmPat7, "SmSrcU, SmPat7"},
-    {Mainstr, TestSubE, "Mainstr, TestSubE"},
-    {Mainstr, TestSubD, "Mainstr, TestSubD"},
-    {Mainstr, TestSubX, "Mainstr, TestSubX"},
+    {SmSrcU, SmPat7, "SmSrcU, SmPat7"},         {fbuffer, FindInWinInc, "fbuffer, FindInWinInc"},
+    {SmSrcA, SmPat1, "SmSrcA, SmPat1"},         {Mainstr, TestSubEx, "Mainstr, TestSubEx"},
+    {Mainstr, TestSubDx, "Mainstr, TestSubDx"}, {Mainstr, TestSubXx, "Mainstr, TestSubXx"},
+    {SzTest1, SzMatch1, "SzTest1, SzMatch1"},   {SmSrcUE, SmPat2, "SmSrcUE, SmPat2"},
+    {BigSrcA, SmPat2, "BigSrcA, SmPat2"},       {BigSrcU, SmPat2, "BigSrcU, SmPat2"},
+    {SmSrcU, SmPat2, "SmSrcU, SmPat2"},         {SmSrcU2, SmPat5, "SmSrcU2, SmPat5"},
+    {SmSrcU3, SmPat5, "SmSrcU3, SmPat5"},       {SmSrcU15, SmPat5, "SmSrcU15, SmPat5"},
+    {BigSrcA, SmPat1, "BigSrcA, SmPat1"},       {BigSrcU, SmPat1, "BigSrcU, SmPat1"},
+    {BigSrcA, SmPat2, "BigSrcA, SmPat2"},       {BigSrcU, SmPat2, "BigSrcU, SmPat2"},
+    {BigSrcA, SmPat3, "BigSrcA, SmPat3"},       {BigSrcU, SmPat3, "BigSrcU, SmPat3"},
+    {BigSrcA, SmPat4, "BigSrcA, SmPat4"},       {BigSrcU, SmPat4, "BigSrcU, SmPat4"},
+    {BigSrcA, SmPat5, "BigSrcA, SmPat5"},       {BigSrcU, SmPat5, "BigSrcU, SmPat5"},
+    {BigSrcA, SmPat6, "BigSrcA, SmPat6"},       {BigSrcU, SmPat6, "BigSrcU, SmPat6"},
+    {BigSrcA, SmPat7, "BigSrcA, SmPat7"},       {BigSrcU, SmPat7, "BigSrcU, SmPat7"},
+    {SmSrcU, SmPat1, "SmSrcU, SmPat1"},         {SmSrcA, SmPat2, "SmSrcA, SmPat2"},
+    {SmSrcU, SmPat2, "SmSrcU, SmPat2"},         {SmSrcA, SmPat3, "SmSrcA, SmPat3"},
+    {SmSrcU, SmPat3, "SmSrcU, SmPat3"},         {SmSrcA, SmPat4, "SmSrcA, SmPat4"},
+    {SmSrcU, SmPat4, "SmSrcU, SmPat4"},         {SmSrcA, SmPat5, "SmSrcA, SmPat5"},
+    {SmSrcU, SmPat5, "SmSrcU, SmPat5"},         {SmSrcA, SmPat6, "SmSrcA, SmPat6"},
+    {SmSrcU, SmPat6, "SmSrcU, SmPat6"},         {SmSrcA, SmPat7, "SmSrcA, SmPat7"},
+    {SmSrcU, SmPat7, "SmSrcU, SmPat7"},         {Mainstr, TestSubE, "Mainstr, TestSubE"},
+    {Mainstr, TestSubD, "Mainstr, TestSubD"},   {Mainstr, TestSubX, "Mainstr, TestSubX"},
 };
 
 void CheckStep(const CheckCase& testCase, SearchRoutine routineUnderTest) {
@@ -96,6 +74,7 @@ void RunCorrectnessCheck(SearchRoutine routineUnderTest) {
     ErrorCount = 0;
     CheckStep(CheckCases[0], routineUnderTest); // so a mismatch of case 1 stands above the title
     PrintText(Title.text);
-    for (std::size_t i = 1; i < CheckCaseCount; ++i) CheckStep(CheckCases[i], routineUnderTest);
+    for (std::size_t i = 1; i < CheckCaseCount; ++i)
+        CheckStep(CheckCases[i], routineUnderTest);
     if (ErrorCount == 0) PrintText(Verdict.text);
 }

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 // A search routine with the shared four-argument call: start, source, pattern, mode.
-using SearchRoutine = std::int32_t (*)(std::int32_t start, const char* source,
-                                       const char* pattern, std::int32_t mode);
+using SearchRoutine = std::int32_t (*)(std::int32_t start, const char* source, const char* pattern,
+                                       std::int32_t mode);
 
 struct CheckCase {
     const char* source;

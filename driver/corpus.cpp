@@ -18,7 +18,8 @@ struct CorpusBuilder {
     }
     constexpr void Append(const char* text, int times = 1) {
         for (int t = 0; t < times; ++t)
-            for (const char* c = text; *c != 0; ++c) Byte(*c);
+            for (const char* c = text; *c != 0; ++c)
+                Byte(*c);
     }
     // A text at `offset`, with its terminator.
     constexpr void Text(std::int32_t offset, const char* text) {
@@ -30,12 +31,14 @@ struct CorpusBuilder {
     // item k bytes past it.
     constexpr void Filler(std::int32_t offset, int count) {
         Expect(offset);
-        for (int i = 1; i <= count; ++i) Byte(static_cast<char>(i));
+        for (int i = 1; i <= count; ++i)
+            Byte(static_cast<char>(i));
     }
     // A zero run of `count` bytes at `offset`, the first of them the terminator just written.
     constexpr void Zeros(std::int32_t offset, int count) {
         if (at - 1 != offset || block.bytes[at - 1] != 0) throw "zero run out of place";
-        for (int i = 1; i < count; ++i) Byte(0);
+        for (int i = 1; i < count; ++i)
+            Byte(0);
     }
 };
 

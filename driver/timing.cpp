@@ -58,8 +58,8 @@ void RunTimingPhase(const TimedRoutines& routines) {
     CycleSum = 0;
     for (const char* pattern : skipPatterns) {
         StartPattern();
-        AddMeasurement(MeasureCycles(routines.skipTable, GroupLoopCount, Mainstr, pattern,
-                                     std::int32_t{8}));
+        AddMeasurement(
+            MeasureCycles(routines.skipTable, GroupLoopCount, Mainstr, pattern, std::int32_t{8}));
     }
     BMOrsDBAverage = GroupAverage(CycleSum, RunCount);
 
@@ -77,8 +77,8 @@ void RunTimingPhase(const TimedRoutines& routines) {
         StartPattern();
         if (p == 0) PrintText(LineEnd.text); // ends the line the correctness title began
         for (int k = 0; k < InstrQVRepeats; ++k)
-            AddMeasurement(MeasureCycles(routines.block, InstrQVLoopCount, std::int32_t{1},
-                                         Mainstr, patterns[p], std::int32_t{0}));
+            AddMeasurement(MeasureCycles(routines.block, InstrQVLoopCount, std::int32_t{1}, Mainstr,
+                                         patterns[p], std::int32_t{0}));
     }
     // The InstrQV average and the percentage are taken from CycleSum and RunCount by the report.
 }

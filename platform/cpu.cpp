@@ -34,4 +34,6 @@ void Serialise() {
     (void)sink;
 }
 
-std::uint64_t ReadTimeStamp() { return __rdtsc(); }
+std::uint64_t ReadTimeStamp() {
+    return __rdtsc();
+}

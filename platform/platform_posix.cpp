@@ -38,8 +38,8 @@ std::int32_t NextByteWithin(int milliseconds) {
 // ("ESC O" and one byte) are consumed whole; ESC followed by any other byte (Alt+key) is a
 // two-byte key.
 std::int32_t RestOfEscapeSequence() {
-    constexpr int Gap = 30;        // the bytes of one key arrive together, well inside this
-    constexpr int MaxLength = 32;  // no real key is longer; a stuck stream cannot hold us
+    constexpr int Gap = 30;       // the bytes of one key arrive together, well inside this
+    constexpr int MaxLength = 32; // no real key is longer; a stuck stream cannot hold us
     std::int32_t byte = NextByteWithin(Gap);
     if (byte < 0) return -1;
     if (byte == 'O') {
@@ -139,6 +139,10 @@ void RaisePriority() {
     setpriority(PRIO_PROCESS, 0, -10); // refused without the right; the run goes on
 }
 
-void RestorePriority() { setpriority(PRIO_PROCESS, 0, SavedNice); }
+void RestorePriority() {
+    setpriority(PRIO_PROCESS, 0, SavedNice);
+}
 
-void EndProcess(std::int32_t code) { std::exit(code); }
+void EndProcess(std::int32_t code) {
+    std::exit(code);
+}

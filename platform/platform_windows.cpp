@@ -13,14 +13,26 @@ std::int32_t OutputWrite(const char* text, std::int32_t length) {
     return static_cast<std::int32_t>(written);
 }
 
-void FlushKeyInput() { FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE)); }
+void FlushKeyInput() {
+    FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+}
 
-std::int32_t ReadKeyCode() { return _getch(); }
+std::int32_t ReadKeyCode() {
+    return _getch();
+}
 
-void PauseMilliseconds(std::uint32_t milliseconds) { Sleep(milliseconds); }
+void PauseMilliseconds(std::uint32_t milliseconds) {
+    Sleep(milliseconds);
+}
 
-void RaisePriority() { SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS); }
+void RaisePriority() {
+    SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
+}
 
-void RestorePriority() { SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS); }
+void RestorePriority() {
+    SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
+}
 
-void EndProcess(std::int32_t code) { ExitProcess(static_cast<UINT>(code)); }
+void EndProcess(std::int32_t code) {
+    ExitProcess(static_cast<UINT>(code));
+}

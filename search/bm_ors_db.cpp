@@ -48,7 +48,8 @@ std::int32_t BMOrsDB(const char* source, const char* pattern, std::int32_t n) {
     // a byte that occurs more than once ends with n - (its last index).
     SkipLine line;
     std::memset(line.bytes, n + 1, sizeof line.bytes);
-    for (int k = 0; k < 16; ++k) std::memcpy(SkipTable + 16 * k, &line, sizeof line);
+    for (int k = 0; k < 16; ++k)
+        std::memcpy(SkipTable + 16 * k, &line, sizeof line);
     for (std::int32_t i = 0; i < n; ++i)
         SkipTable[static_cast<unsigned char>(pattern[i])] = static_cast<unsigned char>(n - i);
 

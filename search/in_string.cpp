@@ -16,7 +16,8 @@ std::int32_t InString(std::int32_t start, const char* source, const char* patter
     for (std::int32_t j = start - 1; j < fits; ++j) {
         if (source[j] != first) continue;
         std::int32_t k = patternLength - 1;
-        while (k >= 0 && pattern[k] == source[j + k]) --k; // byte 0 is compared once more
+        while (k >= 0 && pattern[k] == source[j + k])
+            --k; // byte 0 is compared once more
         if (k < 0) return j + 1;
     }
     return 0;

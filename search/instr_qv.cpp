@@ -9,6 +9,7 @@
 
 #include <emmintrin.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -20,15 +21,7 @@ inline std::uint32_t WordAt(const char* p) {
     return word;
 }
 
-inline int LowestBit(std::uint32_t mask) {
-#if defined(_MSC_VER)
-    unsigned long index;
-    _BitScanForward(&index, mask);
-    return static_cast<int>(index);
-#else
-    return __builtin_ctz(mask);
-#endif
-}
+inline int LowestBit(std::uint32_t mask) { return std::countr_zero(mask); }
 
 // The candidate at `p` matches when its next four bytes agree under the mask and, for a pattern
 // of five or more characters, its bytes from 5 on agree up to the pattern's zero. A candidate
@@ -113,7 +106,7 @@ std::int32_t InstrQV(std::int32_t, const char* source, const char* pattern, std:
     const char* block = reinterpret_cast<const char*>(
         (reinterpret_cast<std::uintptr_t>(source) + 16) & ~std::uintptr_t{15});
     for (; result == GoOn; block += 16)
-        result = ExamineBlock(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), block,
-                              source, p);
+        result =
+            ExamineBlock(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), block, source, p);
     return result;
 }

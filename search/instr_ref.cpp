@@ -28,8 +28,8 @@ inline std::uint32_t Folded(std::uint32_t byte, std::uint32_t mask) {
 enum class Step { Miss, End, Match };
 
 // One scan position of the pair path.
-inline Step TryPosition(const char* source, const char* pattern, std::int32_t i,
-                        std::uint32_t key, std::uint32_t firstMask, std::uint32_t restMask) {
+inline Step TryPosition(const char* source, const char* pattern, std::int32_t i, std::uint32_t key,
+                        std::uint32_t firstMask, std::uint32_t restMask) {
     std::uint32_t first = Byte(source, i);
     if (first == 0) return Step::End;
     // One 16-bit compare of the pair; a zero at i + 1 makes it differ in every mode.

@@ -1,5 +1,4 @@
 #include "console/console.hpp"
-#include "platform/platform.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -21,8 +20,8 @@ struct BrandField {
     }
 };
 
-std::string Banner(const BrandField& field, std::uint32_t ecx, std::uint32_t edx,
-                   std::int32_t flag, std::int32_t* count = nullptr) {
+std::string Banner(const BrandField& field, std::uint32_t ecx, std::uint32_t edx, std::int32_t flag,
+                   std::int32_t* count = nullptr) {
     char banner[BannerTextSize];
     std::memset(banner, 'Z', sizeof banner);
     std::int32_t c = BannerText(field.bytes, ecx, edx, flag, banner);
@@ -80,26 +79,12 @@ TEST(BannerText, OnlyTheSpaceByteIsSkipped) {
 }
 
 TEST(ShowProcessor, PrintsThisMachinesBanner) {
-    // The brand string and the flags straight from CPUID, put together here on their own.
-    char field[BrandFieldSize + 1] = {};
-    for (std::uint32_t k = 0; k < 3; ++k) {
-        CpuidRegisters r = Cpuid(0x80000002u + k);
-        std::memcpy(field + 16 * k, &r, 16);
-    }
-    std::string brand(field);
-    brand.erase(0, brand.find_first_not_of(' ') == std::string::npos ? brand.size()
-                                                                        : brand.find_first_not_of(' '));
-    const CpuidRegisters leaf1 = Cpuid(1);
-    const int count = ((leaf1.edx >> 25) & 1) + ((leaf1.edx >> 26) & 1) + (leaf1.ecx & 1) +
-                      ((leaf1.ecx >> 9) & 1);
-    const std::string expected =
-        count == 0 ? brand : brand + " (SSE" + std::to_string(count) + ")\r\n";
-
+    const MachineBanner expected = ThisMachinesBanner();
     std::int32_t returned = -1;
-    EXPECT_EQ(CaptureOutput([&] { returned = ShowProcessor(1); }), expected);
-    EXPECT_EQ(returned, count);
+    EXPECT_EQ(CaptureOutput([&] { returned = ShowProcessor(1); }), expected.text);
+    EXPECT_EQ(returned, expected.count);
     EXPECT_EQ(CaptureOutput([&] { returned = ShowProcessor(0); }), "");
-    EXPECT_EQ(returned, count);
+    EXPECT_EQ(returned, expected.count);
 }
 
 } // namespace

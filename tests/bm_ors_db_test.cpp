@@ -18,8 +18,8 @@ TEST(BMOrsDB, FindsTheTimedPatternsInMainstr) {
 
 TEST(BMOrsDB, PatternCopyIsTheSentinel) {
     const char* afterMainstr = Mainstr + std::strlen(Mainstr) + 1;
-    EXPECT_EQ(BMOrsDB(TestSubEx, TestSubEx, 8), 0); // a match at 0 that is also the copy
-    EXPECT_EQ(BMOrsDB(afterMainstr, TestSubXx, 8), 0); // nothing before the copy itself
+    EXPECT_EQ(BMOrsDB(TestSubEx, TestSubEx, 8), 0);     // a match at 0 that is also the copy
+    EXPECT_EQ(BMOrsDB(afterMainstr, TestSubXx, 8), 0);  // nothing before the copy itself
     EXPECT_EQ(BMOrsDB(afterMainstr, TestSubEx, 8), 66); // the start of "X, of cabbag"
     EXPECT_EQ(BMOrsDB(SmSrcA, TestSubDx, 8), 4207);     // across every text up to Mainstr's tail
 }
@@ -36,15 +36,15 @@ TEST(BMOrsDB, ResultRules) {
         std::string source, pattern;
         std::int32_t result;
     } cases[] = {
-        {"xxabcdefghyyabcdefgh", "abcdefgh", 2},   // the first of two
-        {"abcdefghxx", "abcdefgh", 0},             // at offset 0: reads as not found
-        {"xxxxxxxxxx", "abcdefgh", 0},             // stopped by the copy
+        {"xxabcdefghyyabcdefgh", "abcdefgh", 2}, // the first of two
+        {"abcdefghxx", "abcdefgh", 0},           // at offset 0: reads as not found
+        {"xxxxxxxxxx", "abcdefgh", 0},           // stopped by the copy
         {"", "abcdefgh", 0},
-        {"aaaaaaaaab", "aaaaaaab", 2},             // overlapping a rejected window
-        {"xabcabcabcabcd", "abcabcabcd", 4},       // n = 10: groups at 0, 6, 2
-        {"--0123456789AB", "0123456789AB", 2},     // n = 12: groups at 0, 8, 4
-        {"-0123456789ABC", "0123456789ABC", 1},    // n = 13: groups at 0, 9, 5, 1
-        {"-0123X56789ABC", "0123456789ABC", 0},    // a difference only the group at 1 sees
+        {"aaaaaaaaab", "aaaaaaab", 2},          // overlapping a rejected window
+        {"xabcabcabcabcd", "abcabcabcd", 4},    // n = 10: groups at 0, 6, 2
+        {"--0123456789AB", "0123456789AB", 2},  // n = 12: groups at 0, 8, 4
+        {"-0123456789ABC", "0123456789ABC", 1}, // n = 13: groups at 0, 9, 5, 1
+        {"-0123X56789ABC", "0123456789ABC", 0}, // a difference only the group at 1 sees
         {"-0X23456789ABC", "0123456789ABC", 0},
         {"\xAA\xFF\x80\x01\x02\x03\x04\x05\x06", "\xFF\x80\x01\x02\x03\x04\x05\x06", 1},
     };
@@ -63,7 +63,8 @@ TEST(BMOrsDB, LongestPatternAndOutOfRangeLengths) {
     EXPECT_EQ(Search("q" + pattern, pattern), 1);
     EXPECT_EQ(Search("qq" + pattern.substr(1) + "z", pattern), 0);
     // Outside 8..254 nothing is read: null pointers prove it.
-    for (std::int32_t n : {-1, 0, 7, 255, 1000}) EXPECT_EQ(BMOrsDB(nullptr, nullptr, n), 0) << n;
+    for (std::int32_t n : {-1, 0, 7, 255, 1000})
+        EXPECT_EQ(BMOrsDB(nullptr, nullptr, n), 0) << n;
 }
 
 } // namespace

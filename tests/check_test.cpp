@@ -25,8 +25,8 @@ std::int32_t TooShortOnFindInWinInc(std::int32_t start, const char* source, cons
     return InstrQV(start, source, pattern, mode);
 }
 
-std::int32_t ZeroOnMainstrAndTrapFinder(std::int32_t start, const char* source,
-                                        const char* pattern, std::int32_t mode) {
+std::int32_t ZeroOnMainstrAndTrapFinder(std::int32_t start, const char* source, const char* pattern,
+                                        std::int32_t mode) {
     if (source == Mainstr && pattern == TestSubX) return 0;
     if (source == SmSrcA && pattern == SmPat1) return 45; // the trap behind the zero
     return InstrQV(start, source, pattern, mode);
@@ -74,31 +74,35 @@ TEST(CorrectnessCheck, DifferenceWrapsAroundIn32Bits) {
 
 TEST(CheckCases, LabelsNameTheirPairsInOrder) {
     const char* labels[CheckCaseCount] = {
-        "SmSrcU, SmPat7",    "fbuffer, FindInWinInc", "SmSrcA, SmPat1",     "Mainstr, TestSubEx",
-        "Mainstr, TestSubDx", "Mainstr, TestSubXx",  "SzTest1, SzMatch1",  "SmSrcUE, SmPat2",
-        "BigSrcA, SmPat2",   "BigSrcU, SmPat2",      "SmSrcU, SmPat2",     "SmSrcU2, SmPat5",
-        "SmSrcU3, SmPat5",   "SmSrcU15, SmPat5",     "BigSrcA, SmPat1",    "BigSrcU, SmPat1",
-        "BigSrcA, SmPat2",   "BigSrcU, SmPat2",      "BigSrcA, SmPat3",    "BigSrcU, SmPat3",
-        "BigSrcA, SmPat4",   "BigSrcU, SmPat4",      "BigSrcA, SmPat5",    "BigSrcU, SmPat5",
-        "BigSrcA, SmPat6",   "BigSrcU, SmPat6",      "BigSrcA, SmPat7",    "BigSrcU, SmPat7",
-        "SmSrcU, SmPat1",    "SmSrcA, SmPat2",       "SmSrcU, SmPat2",     "SmSrcA, SmPat3",
-        "SmSrcU, SmPat3",    "SmSrcA, SmPat4",       "SmSrcU, SmPat4",     "SmSrcA, SmPat5",
-        "SmSrcU, SmPat5",    "SmSrcA, SmPat6",       "SmSrcU, SmPat6",     "SmSrcA, SmPat7",
-        "SmSrcU, SmPat7",    "Mainstr, TestSubE",    "Mainstr, TestSubD",  "Mainstr, TestSubX",
+        "SmSrcU, SmPat7",     "fbuffer, FindInWinInc", "SmSrcA, SmPat1",    "Mainstr, TestSubEx",
+        "Mainstr, TestSubDx", "Mainstr, TestSubXx",    "SzTest1, SzMatch1", "SmSrcUE, SmPat2",
+        "BigSrcA, SmPat2",    "BigSrcU, SmPat2",       "SmSrcU, SmPat2",    "SmSrcU2, SmPat5",
+        "SmSrcU3, SmPat5",    "SmSrcU15, SmPat5",      "BigSrcA, SmPat1",   "BigSrcU, SmPat1",
+        "BigSrcA, SmPat2",    "BigSrcU, SmPat2",       "BigSrcA, SmPat3",   "BigSrcU, SmPat3",
+        "BigSrcA, SmPat4",    "BigSrcU, SmPat4",       "BigSrcA, SmPat5",   "BigSrcU, SmPat5",
+        "BigSrcA, SmPat6",    "BigSrcU, SmPat6",       "BigSrcA, SmPat7",   "BigSrcU, SmPat7",
+        "SmSrcU, SmPat1",     "SmSrcA, SmPat2",        "SmSrcU, SmPat2",    "SmSrcA, SmPat3",
+        "SmSrcU, SmPat3",     "SmSrcA, SmPat4",        "SmSrcU, SmPat4",    "SmSrcA, SmPat5",
+        "SmSrcU, SmPat5",     "SmSrcA, SmPat6",        "SmSrcU, SmPat6",    "SmSrcA, SmPat7",
+        "SmSrcU, SmPat7",     "Mainstr, TestSubE",     "Mainstr, TestSubD", "Mainstr, TestSubX",
     };
     // Each label also names the very pointers of its row.
     const struct {
         const char* name;
         const char* item;
-    } items[] = {{"SmSrcU", SmSrcU},   {"SmSrcA", SmSrcA},     {"SmSrcUE", SmSrcUE},
-                 {"SmSrcU2", SmSrcU2}, {"SmSrcU3", SmSrcU3},   {"SmSrcU15", SmSrcU15},
-                 {"BigSrcA", BigSrcA}, {"BigSrcU", BigSrcU},   {"Mainstr", Mainstr},
-                 {"SzTest1", SzTest1}, {"fbuffer", fbuffer},   {"SmPat1", SmPat1},
-                 {"SmPat2", SmPat2},   {"SmPat3", SmPat3},     {"SmPat4", SmPat4},
-                 {"SmPat5", SmPat5},   {"SmPat6", SmPat6},     {"SmPat7", SmPat7},
-                 {"SzMatch1", SzMatch1}, {"FindInWinInc", FindInWinInc},
-                 {"TestSubE", TestSubE}, {"TestSubD", TestSubD}, {"TestSubX", TestSubX},
-                 {"TestSubEx", TestSubEx}, {"TestSubDx", TestSubDx}, {"TestSubXx", TestSubXx}};
+    } items[] = {{"SmSrcU", SmSrcU},       {"SmSrcA", SmSrcA},
+                 {"SmSrcUE", SmSrcUE},     {"SmSrcU2", SmSrcU2},
+                 {"SmSrcU3", SmSrcU3},     {"SmSrcU15", SmSrcU15},
+                 {"BigSrcA", BigSrcA},     {"BigSrcU", BigSrcU},
+                 {"Mainstr", Mainstr},     {"SzTest1", SzTest1},
+                 {"fbuffer", fbuffer},     {"SmPat1", SmPat1},
+                 {"SmPat2", SmPat2},       {"SmPat3", SmPat3},
+                 {"SmPat4", SmPat4},       {"SmPat5", SmPat5},
+                 {"SmPat6", SmPat6},       {"SmPat7", SmPat7},
+                 {"SzMatch1", SzMatch1},   {"FindInWinInc", FindInWinInc},
+                 {"TestSubE", TestSubE},   {"TestSubD", TestSubD},
+                 {"TestSubX", TestSubX},   {"TestSubEx", TestSubEx},
+                 {"TestSubDx", TestSubDx}, {"TestSubXx", TestSubXx}};
     auto named = [&](const std::string& name) -> const char* {
         for (const auto& item : items)
             if (name == item.name) return item.item;

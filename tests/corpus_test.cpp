@@ -11,13 +11,15 @@ namespace {
 
 std::string Repeat(const std::string& text, int times) {
     std::string all;
-    for (int i = 0; i < times; ++i) all += text;
+    for (int i = 0; i < times; ++i)
+        all += text;
     return all;
 }
 
 std::string Filler(int count) {
     std::string run;
-    for (int i = 1; i <= count; ++i) run += static_cast<char>(i);
+    for (int i = 1; i <= count; ++i)
+        run += static_cast<char>(i);
     return run;
 }
 
@@ -28,8 +30,11 @@ std::string BigSrcAText() {
 }
 
 std::string BigSrcUText() {
-    return "123456789" + Repeat("\xAA" "12345678901234567890123456789", 19) + "\xAA" +
-           "1234567890123456789012345678901234X6789?12345678901234X678901234567890";
+    return "123456789" +
+           Repeat("\xAA"
+                  "12345678901234567890123456789",
+                  19) +
+           "\xAA" + "1234567890123456789012345678901234X6789?12345678901234X678901234567890";
 }
 
 std::string MainstrText() {
@@ -106,7 +111,8 @@ TEST(TestCorpus, IsOneAlignedBlockOf4576Bytes) {
 
 TEST(TestCorpus, HoldsEveryRowAndZerosElsewhere) {
     std::string expected(4576, '\0');
-    for (const Row& row : Layout()) expected.replace(row.offset, row.bytes.size(), row.bytes);
+    for (const Row& row : Layout())
+        expected.replace(row.offset, row.bytes.size(), row.bytes);
     const std::string actual(TestCorpus.bytes, sizeof(TestCorpus));
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -128,7 +134,8 @@ TEST(TestCorpus, LongTextsHaveTheirLengths) {
     EXPECT_EQ(std::strlen(BigSrcU), 650u);
     EXPECT_EQ(std::strlen(Mainstr), 2530u);
     int high = 0;
-    for (const char* p = BigSrcU; *p; ++p) high += static_cast<unsigned char>(*p) == 0xAA;
+    for (const char* p = BigSrcU; *p; ++p)
+        high += static_cast<unsigned char>(*p) == 0xAA;
     EXPECT_EQ(high, 20);
 }
 
@@ -136,7 +143,7 @@ TEST(TestCorpus, SourcesSitAtTheirDistanceFromA16ByteBoundary) {
     const struct {
         const char* source;
         std::uintptr_t past;
-    } cases[] = {{SmSrcA, 0}, {SmSrcU, 1}, {SmSrcU2, 2}, {SmSrcU3, 3}, {SmSrcUE, 7},
+    } cases[] = {{SmSrcA, 0},    {SmSrcU, 1},  {SmSrcU2, 2}, {SmSrcU3, 3}, {SmSrcUE, 7},
                  {SmSrcU15, 15}, {BigSrcA, 0}, {BigSrcU, 7}, {Mainstr, 7}};
     for (const auto& c : cases)
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(c.source) % 16, c.past) << c.source;
@@ -152,7 +159,8 @@ TEST(TestCorpus, TrapsFollowTheirTextsZeroAtOnce) {
 TEST(Fbuffer, IsAnEmptyAlignedTextOutsideTheBlock) {
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(fbuffer) % 16, 0u);
     EXPECT_GE(sizeof(fbuffer), 16u);
-    for (char byte : fbuffer) EXPECT_EQ(byte, 0);
+    for (char byte : fbuffer)
+        EXPECT_EQ(byte, 0);
     const char* begin = TestCorpus.bytes;
     const char* end = begin + sizeof(TestCorpus);
     EXPECT_TRUE(fbuffer + sizeof(fbuffer) <= begin || fbuffer >= end);

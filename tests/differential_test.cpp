@@ -21,7 +21,8 @@ struct TextSource {
 
     Bytes Text(int maxLength, const Bytes& alphabet) {
         Bytes text(static_cast<std::size_t>(Below(maxLength + 1)), 'a');
-        for (char& c : text) c = alphabet[static_cast<std::size_t>(Below(static_cast<int>(alphabet.size())))];
+        for (char& c : text)
+            c = alphabet[static_cast<std::size_t>(Below(static_cast<int>(alphabet.size())))];
         return text;
     }
 
@@ -30,12 +31,14 @@ struct TextSource {
         int length = minLength + Below(maxLength - minLength + 1);
         if (Below(3) != 0 && static_cast<int>(text.size()) >= length) {
             int at = Below(static_cast<int>(text.size()) - length + 1);
-            Bytes piece = text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length));
+            Bytes piece =
+                text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length));
             if (Below(4) == 0) piece[static_cast<std::size_t>(Below(length))] = alphabet[0];
             return piece;
         }
         Bytes pattern(static_cast<std::size_t>(length), 'a');
-        for (char& c : pattern) c = alphabet[static_cast<std::size_t>(Below(static_cast<int>(alphabet.size())))];
+        for (char& c : pattern)
+            c = alphabet[static_cast<std::size_t>(Below(static_cast<int>(alphabet.size())))];
         return pattern;
     }
 };
@@ -86,10 +89,11 @@ std::int32_t ReferenceModel(const Bytes& text, std::size_t from, const Bytes& pa
             if (text[i] == pattern[0]) return static_cast<std::int32_t>(i) + 1;
             continue;
         }
-        bool match = equal(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(pattern[0]), firstMask);
+        bool match = equal(static_cast<unsigned char>(text[i]),
+                           static_cast<unsigned char>(pattern[0]), firstMask);
         for (std::size_t j = 1; match && j < pattern.size(); ++j)
-            match = i + j < text.size() &&
-                    equal(static_cast<unsigned char>(text[i + j]), static_cast<unsigned char>(pattern[j]), restMask);
+            match = i + j < text.size() && equal(static_cast<unsigned char>(text[i + j]),
+                                                 static_cast<unsigned char>(pattern[j]), restMask);
         if (match) return static_cast<std::int32_t>(i) + 1;
     }
     return 0;
@@ -123,10 +127,12 @@ TEST(Differential, BMOrsDBAgainstItsModel) {
         const Bytes block = text + '\0' + pattern + '\0';
         const std::size_t copy = text.size() + 1;
         std::size_t at = 0;
-        while (!MatchesAt(block, at, pattern)) ++at; // stops at the copy at the latest
+        while (!MatchesAt(block, at, pattern))
+            ++at; // stops at the copy at the latest
         const std::int32_t model = (at == copy || at == 0) ? 0 : static_cast<std::int32_t>(at);
-        ASSERT_EQ(BMOrsDB(block.data(), block.data() + copy, static_cast<std::int32_t>(pattern.size())),
-                  model)
+        ASSERT_EQ(
+            BMOrsDB(block.data(), block.data() + copy, static_cast<std::int32_t>(pattern.size())),
+            model)
             << "round " << round << " n " << pattern.size();
     }
 }

@@ -1,12 +1,11 @@
 // The built program run whole, as a user or CI runs it: no key source, output to a pipe.
 // INSTRBENCH_PROGRAM and INSTRBENCH_RUNNER (e.g. wine) point it at another build.
-#include "platform/platform.hpp"
+#include "tests/support/test_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,18 +53,21 @@ ProgramRun RunProgram(Input input, bool readOutput = true) {
         close(pipeEnds[1]);
         std::vector<std::string> command = Command();
         std::vector<char*> argv;
-        for (std::string& part : command) argv.push_back(part.data());
+        for (std::string& part : command)
+            argv.push_back(part.data());
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
         _exit(127);
     }
     close(pipeEnds[1]);
     ProgramRun run;
-    if (!readOutput) close(pipeEnds[0]);
+    if (!readOutput)
+        close(pipeEnds[0]);
     else {
         char chunk[4096];
         ssize_t got;
-        while ((got = read(pipeEnds[0], chunk, sizeof chunk)) > 0) run.output.append(chunk, static_cast<std::size_t>(got));
+        while ((got = read(pipeEnds[0], chunk, sizeof chunk)) > 0)
+            run.output.append(chunk, static_cast<std::size_t>(got));
         close(pipeEnds[0]);
     }
     int status = 0;
@@ -74,22 +76,6 @@ ProgramRun RunProgram(Input input, bool readOutput = true) {
     run.exited = WIFEXITED(status);
     run.exitCode = run.exited ? WEXITSTATUS(status) : -1;
     return run;
-}
-
-// This machine's banner, read from CPUID here on its own.
-std::string ExpectedBanner() {
-    char field[49] = {};
-    for (std::uint32_t k = 0; k < 3; ++k) {
-        CpuidRegisters r = Cpuid(0x80000002u + k);
-        std::memcpy(field + 16 * k, &r, 16);
-    }
-    std::string brand(field);
-    const std::size_t first = brand.find_first_not_of(' ');
-    brand.erase(0, first == std::string::npos ? brand.size() : first);
-    const CpuidRegisters leaf1 = Cpuid(1);
-    const int count = ((leaf1.edx >> 25) & 1) + ((leaf1.edx >> 26) & 1) + (leaf1.ecx & 1) +
-                      ((leaf1.ecx >> 9) & 1);
-    return count == 0 ? brand : brand + " (SSE" + std::to_string(count) + ")\r\n";
 }
 
 // Matches `output` against literal pieces with a signed decimal number between each two of
@@ -104,7 +90,8 @@ bool MatchWithNumbers(const std::string& output, const std::vector<std::string>&
         const std::size_t begin = at;
         if (at < output.size() && output[at] == '-') ++at;
         const std::size_t digits = at;
-        while (at < output.size() && output[at] >= '0' && output[at] <= '9') ++at;
+        while (at < output.size() && output[at] >= '0' && output[at] <= '9')
+            ++at;
         if (at == digits) return false;
         figures.push_back(std::stol(output.substr(begin, at - begin)));
     }
@@ -116,13 +103,12 @@ TEST(Program, CleanRunPrintsTheWholeReport) {
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 0);
 
-    const std::string banner = ExpectedBanner();
+    const std::string banner = ThisMachinesBanner().text;
     ASSERT_EQ(run.output.substr(0, banner.size()), banner);
     // The title, " OK" right behind it, the "\r\n" of the timing phase, then the report.
     const std::vector<std::string> pieces = {
         banner + "Test correctness for InstrQV: OK\r\nAverage cycle counts:\r\n",
-        "\t InstrQV (qv1988)\r\n",
-        "\t BMOrsDB (Orsel)\r\n",
+        "\t InstrQV (qv1988)\r\n", "\t BMOrsDB (Orsel)\r\n",
         "\t InString (Pellum Lib)\r\nInstrQV : InString = ",
         " %\r\n\nCode sizes:\r\n"
         "InstrQV      = 319\r\n"

@@ -32,7 +32,8 @@ int main() {
     int left = 0;
     pollfd input{STDIN_FILENO, POLLIN, 0};
     unsigned char byte;
-    while (poll(&input, 1, 200) > 0 && read(STDIN_FILENO, &byte, 1) == 1) ++left;
+    while (poll(&input, 1, 200) > 0 && read(STDIN_FILENO, &byte, 1) == 1)
+        ++left;
     tcsetattr(STDIN_FILENO, TCSANOW, &after);
 
     std::printf("key %d extended %d canonical %d echo %d signals %d left %d\n", key.code,

@@ -43,7 +43,8 @@ class Terminal {
 
     // Reads until `text` has appeared or `milliseconds` have passed; true when it appeared.
     bool ReadUntil(const std::string& text, int milliseconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (output_.find(text) == std::string::npos) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 until - std::chrono::steady_clock::now());
@@ -58,7 +59,9 @@ class Terminal {
         return true;
     }
 
-    void Type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    void Type(const std::string& keys) {
+        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
 
     int ExitCode() {
         int status = 0;
@@ -90,12 +93,9 @@ struct KeyCase {
 
 TEST(KeyWait, TypedAheadKeysAreDroppedAndOneKeyEndsTheWait) {
     const KeyCase cases[] = {
-        {"letter", "k", "key 107 extended 0"},
-        {"arrow up", "\x1b[A", "key 65 extended 1"},
-        {"F5", "\x1b[15~", "key 126 extended 1"},
-        {"F1 (SS3)", "\x1bOP", "key 80 extended 1"},
-        {"lone Escape", "\x1b", "key 27 extended 0"},
-        {"Ctrl-C", "\x03", "key 3 extended 0"},
+        {"letter", "k", "key 107 extended 0"},        {"arrow up", "\x1b[A", "key 65 extended 1"},
+        {"F5", "\x1b[15~", "key 126 extended 1"},     {"F1 (SS3)", "\x1bOP", "key 80 extended 1"},
+        {"lone Escape", "\x1b", "key 27 extended 0"}, {"Ctrl-C", "\x03", "key 3 extended 0"},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);

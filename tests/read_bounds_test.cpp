@@ -38,10 +38,10 @@ TEST(ReadBounds, InstrQVReadsNoBlockPastTheZerosOwn) {
                 const std::size_t guard = (bound + 15) / 16 * 16;
                 const char* source = region.PlaceAtEnd(text, guard - zero - 1);
                 ASSERT_EQ(reinterpret_cast<std::uintptr_t>(source) % 16, m);
-                const std::int32_t expected =
-                    patternText == "X" && length > 0   ? static_cast<std::int32_t>(length)
-                    : patternText == "a" && length > 1 ? 1
-                                                       : 0;
+                const std::int32_t expected = patternText == "X" && length > 0
+                                                  ? static_cast<std::int32_t>(length)
+                                              : patternText == "a" && length > 1 ? 1
+                                                                                 : 0;
                 EXPECT_EQ(InstrQV(1, source, pattern.pattern, 0), expected)
                     << "pattern " << patternText << " length " << length << " at +" << m;
             }
@@ -98,8 +98,8 @@ TEST(ReadBounds, InStringReadsAtMostThreeBytesPastEachZero) {
 
 TEST(ReadBounds, BMOrsDBReadsThroughTheByteAfterThePatternAndNoFurther) {
     GuardedRegion region;
-    for (const std::string& text : {std::string("xxxxxxxxxxxx"), std::string("xxabcdefghxx"),
-                                    std::string("")}) {
+    for (const std::string& text :
+         {std::string("xxxxxxxxxxxx"), std::string("xxabcdefghxx"), std::string("")}) {
         const std::string pattern = "abcdefgh";
         const std::string block = text + '\0' + pattern; // the pattern's zero is the last byte
         const char* source = region.PlaceAtEnd(block, 0);

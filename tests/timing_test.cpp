@@ -79,7 +79,8 @@ std::int32_t CountingBlock(std::int32_t start, const char* source, const char* p
 
 TEST(MeasureCycles, MakesEveryCall) {
     SkipCalls = 0;
-    const std::int32_t perCall = MeasureCycles(CountingSkip, 1234, Mainstr, TestSubEx, std::int32_t{8});
+    const std::int32_t perCall =
+        MeasureCycles(CountingSkip, 1234, Mainstr, TestSubEx, std::int32_t{8});
     EXPECT_EQ(SkipCalls, 1234);
     EXPECT_EQ(LoopCount, 1234);
     EXPECT_EQ(LoopCounter, 0);
@@ -88,8 +89,9 @@ TEST(MeasureCycles, MakesEveryCall) {
 
 TEST(TimingPhase, MakesEveryMeasuredCallAndPrintsOnlyTheLineEnd) {
     SkipCalls = LibraryCalls = BlockCalls = 0;
-    const std::string output = CaptureOutput(
-        [] { RunTimingPhase(TimedRoutines{CountingSkip, CountingLibrary, CountingBlock}); });
+    const std::string output = CaptureOutput([] {
+        RunTimingPhase(TimedRoutines{CountingSkip, CountingLibrary, CountingBlock});
+    });
     EXPECT_EQ(output, "\r\n");
     EXPECT_EQ(SkipCalls, 3 * 10000);
     EXPECT_EQ(LibraryCalls, 3 * 10000);

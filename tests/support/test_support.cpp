@@ -1,5 +1,7 @@
 #include "tests/support/test_support.hpp"
 
+#include "platform/platform.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +22,8 @@ std::string CaptureOutput(const std::function<void()>& action) {
     std::rewind(file);
     char chunk[4096];
     std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.append(chunk, got);
     std::fclose(file);
     return text;
 }
@@ -35,7 +38,9 @@ GuardedRegion::GuardedRegion() {
     mprotect(end_, page, PROT_NONE);
 }
 
-GuardedRegion::~GuardedRegion() { munmap(base_, size_); }
+GuardedRegion::~GuardedRegion() {
+    munmap(base_, size_);
+}
 
 char* GuardedRegion::PlaceAtEnd(std::string_view bytes, std::size_t readableAfterZero) {
     std::memset(base_, 0, static_cast<std::size_t>(end_ - base_));
@@ -59,6 +64,22 @@ PlacedText::PlacedText(std::string_view bytes, std::size_t offset, std::string_v
 }
 
 std::uint32_t TestSeed() {
-    if (const char* seed = std::getenv("INSTRBENCH_SEED")) return static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 0));
+    if (const char* seed = std::getenv("INSTRBENCH_SEED"))
+        return static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 0));
     return 20261222u;
+}
+
+MachineBanner ThisMachinesBanner() {
+    char field[49] = {};
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        const CpuidRegisters r = Cpuid(0x80000002u + k);
+        std::memcpy(field + 16 * k, &r, 16); // EAX, EBX, ECX, EDX in that order
+    }
+    std::string brand(field);
+    const std::size_t first = brand.find_first_not_of(' ');
+    brand.erase(0, first == std::string::npos ? brand.size() : first);
+    const CpuidRegisters leaf1 = Cpuid(1);
+    const int count = ((leaf1.edx >> 25) & 1) + ((leaf1.edx >> 26) & 1) + (leaf1.ecx & 1) +
+                      ((leaf1.ecx >> 9) & 1);
+    return {count == 0 ? brand : brand + " (SSE" + std::to_string(count) + ")\r\n", count};
 }

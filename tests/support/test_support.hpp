@@ -47,5 +47,13 @@ class PlacedText {
     const char* text_;
 };
 
+// This machine's processor banner and SSE flag count, read from CPUID here on their own: the
+// brand without its leading spaces, then " (SSE<count>)\r\n" unless the count is 0.
+struct MachineBanner {
+    std::string text;
+    int count;
+};
+MachineBanner ThisMachinesBanner();
+
 // The seed of a randomized run: INSTRBENCH_SEED from the environment, or a fixed default.
 std::uint32_t TestSeed();
