@@ -4,6 +4,7 @@
 #include "driver/corpus.hpp"
 
 #include <cmath>
+#include <iterator>
 
 std::int32_t LoopCount = 0;
 volatile std::int32_t LoopCounter = 0;
@@ -73,7 +74,7 @@ void RunTimingPhase(const TimedRoutines& routines) {
     InStringAverage = GroupAverage(CycleSum, RunCount);
 
     CycleSum = 0;
-    for (int p = 0; p < 3; ++p) {
+    for (std::size_t p = 0; p < std::size(patterns); ++p) {
         StartPattern();
         if (p == 0) PrintText(LineEnd.text); // ends the line the correctness title began
         for (int k = 0; k < InstrQVRepeats; ++k)

@@ -24,6 +24,16 @@ bool IgnoreBrokenPipe() {
 // The second code of an escape-sequence key, handed out by the next ReadKeyCode call.
 std::int32_t PendingSecondCode = -1;
 
+// One byte from standard input, waiting as long as it takes; -1 at end of input or on an error.
+std::int32_t ReadByte() {
+    unsigned char byte;
+    ssize_t got;
+    do {
+        got = read(STDIN_FILENO, &byte, 1);
+    } while (got < 0 && errno == EINTR);
+    return got == 1 ? byte : -1;
+}
+
 // Waits up to `milliseconds` for one more byte on standard input; -1 when none came.
 std::int32_t NextByteWithin(int milliseconds) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
@@ -67,20 +77,12 @@ std::int32_t ReadTerminalKey() {
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 
-    std::int32_t code = -1;
-    unsigned char byte;
-    ssize_t got;
-    do {
-        got = read(STDIN_FILENO, &byte, 1);
-    } while (got < 0 && errno == EINTR);
-    if (got == 1) {
-        code = byte;
-        if (byte == 0x1B) {
-            std::int32_t last = RestOfEscapeSequence();
-            if (last >= 0) {
-                PendingSecondCode = last;
-                code = 0xE0;
-            }
+    std::int32_t code = ReadByte();
+    if (code == 0x1B) {
+        std::int32_t last = RestOfEscapeSequence();
+        if (last >= 0) {
+            PendingSecondCode = last;
+            code = 0xE0;
         }
     }
 
@@ -116,12 +118,7 @@ std::int32_t ReadKeyCode() {
     }
     if (isatty(STDIN_FILENO)) return ReadTerminalKey();
     // Not a terminal: one byte is the key; end of input or a closed descriptor ends the wait.
-    unsigned char byte;
-    ssize_t got;
-    do {
-        got = read(STDIN_FILENO, &byte, 1);
-    } while (got < 0 && errno == EINTR);
-    return got == 1 ? byte : -1;
+    return ReadByte();
 }
 
 void PauseMilliseconds(std::uint32_t milliseconds) {
