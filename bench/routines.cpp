@@ -1,0 +1,257 @@
+// The list of routines under measurement: an adapter, a model and a read contract per entry.
+// To measure a routine of your own, add one entry to `Entries` below (see the README, "Measuring
+// your own routine").
+#include "bench/routines.hpp"
+
+#include "console/console.hpp"
+#include "search/search.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+#if INSTRBENCH_HAVE_HYPERSCAN
+#include <hs.h>
+#endif
+
+namespace {
+
+std::int32_t Position(std::size_t offset) {
+    return offset == std::string_view::npos ? 0 : static_cast<std::int32_t>(offset) + 1;
+}
+
+std::string_view Text(const SearchCall& call) { return std::string_view(call.text); }
+std::string_view Pattern(const SearchCall& call) {
+    return std::string_view(call.pattern, static_cast<std::size_t>(call.patternLength));
+}
+
+// ---- ours ----
+
+std::int32_t CallInstrQV(const SearchCall& c) {
+    return InstrQV(c.start, c.text, c.pattern, c.mode);
+}
+
+// Every 0xFF byte is an end mark when the pattern starts with 0xFF: only the text's first 0xFF
+// byte can then match. Start and mode are not read.
+std::int32_t InstrQVModel(const SearchCall& c) {
+    if (c.patternLength == 0) return 0;
+    if (static_cast<unsigned char>(c.pattern[0]) != 0xFF) return FirstMatch(c);
+    const std::size_t first = Text(c).find('\xFF');
+    if (first == std::string_view::npos) return 0;
+    return Text(c).substr(first).starts_with(Pattern(c)) ? Position(first) : 0;
+}
+
+std::int32_t CallInstrRef(const SearchCall& c) {
+    return InstrRef(c.start, c.text, c.pattern, c.mode);
+}
+
+// The model's copy of InstrRef's LastMatchPos.
+std::int32_t ModelLastMatchPos = 0;
+
+void ResetInstrRef() {
+    InstrRef(1, "ab", "ab", 0); // a match at 1 leaves LastMatchPos at 1
+    ModelLastMatchPos = 1;
+}
+
+// Fold masks by mode; a start below 1 continues behind the last match of two or more
+// characters; one character is compared exactly and leaves the last match alone.
+std::int32_t InstrRefModel(const SearchCall& c) {
+    const std::string_view text = Text(c), pattern = Pattern(c);
+    if (pattern.empty()) return 0;
+    const std::size_t s = static_cast<std::size_t>(c.start >= 1 ? c.start - 1 : ModelLastMatchPos);
+    if (pattern.size() == 1) return Position(text.find(pattern[0], s));
+    const unsigned firstMask = c.mode == 0 ? 0x00 : 0x20;
+    const unsigned restMask = c.mode == 1 ? 0x20 : 0x00;
+    auto same = [](char a, char b, unsigned mask) {
+        return (static_cast<unsigned char>(a) | mask) == (static_cast<unsigned char>(b) | mask);
+    };
+    for (std::size_t i = s; i + pattern.size() <= text.size(); ++i) {
+        bool match = same(text[i], pattern[0], firstMask);
+        for (std::size_t j = 1; match && j < pattern.size(); ++j)
+            match = same(text[i + j], pattern[j], restMask);
+        if (match) {
+            ModelLastMatchPos = static_cast<std::int32_t>(i) + 1;
+            return ModelLastMatchPos;
+        }
+    }
+    return 0;
+}
+
+std::int32_t CallInString(const SearchCall& c) { return InString(c.start, c.text, c.pattern); }
+
+// -2 for a start below 1, -1 when the pattern is not shorter than the text, -2 for a start past
+// the last place the pattern fits, in that order.
+std::int32_t InStringModel(const SearchCall& c) {
+    const std::int32_t length = static_cast<std::int32_t>(Text(c).size());
+    if (c.start < 1) return -2;
+    if (c.patternLength >= length) return -1;
+    if (c.start > length - c.patternLength + 1) return -2;
+    if (c.patternLength == 0) return 0;
+    return Position(Text(c).find(Pattern(c), static_cast<std::size_t>(c.start - 1)));
+}
+
+std::int32_t CallBMOrsDB(const SearchCall& c) { return BMOrsDB(c.text, c.pattern, c.patternLength); }
+
+// The first occurrence anywhere from the text's first byte up to the pattern's copy (the text's
+// zero is not special); one at the copy itself, or at offset 0, gives 0.
+std::int32_t BMOrsDBModel(const SearchCall& c) {
+    const std::int32_t n = c.patternLength;
+    if (n < 8 || n > 254) return 0;
+    const std::size_t d = static_cast<std::size_t>(c.pattern - c.text);
+    const std::string_view block(c.text, d + static_cast<std::size_t>(n));
+    const std::size_t p = block.find(Pattern(c));
+    return (p == d || p == 0) ? 0 : static_cast<std::int32_t>(p);
+}
+
+// ---- the field ----
+
+std::int32_t CallStrstr(const SearchCall& c) {
+    const char* found = std::strstr(c.text, c.pattern);
+    return found == nullptr ? 0 : static_cast<std::int32_t>(found - c.text) + 1;
+}
+
+#if defined(__GLIBC__)
+std::int32_t CallMemmem(const SearchCall& c) {
+    const void* found = memmem(c.text, std::strlen(c.text), c.pattern,
+                               static_cast<std::size_t>(c.patternLength));
+    return found == nullptr ? 0 : static_cast<std::int32_t>(static_cast<const char*>(found) - c.text) + 1;
+}
+#endif
+
+std::int32_t CallStringViewFind(const SearchCall& c) { return Position(Text(c).find(Pattern(c))); }
+
+template <typename Searcher> std::int32_t SearchWith(const SearchCall& c, const Searcher& searcher) {
+    const char* end = c.text + std::strlen(c.text);
+    const char* found = std::search(c.text, end, searcher);
+    return found == end ? 0 : static_cast<std::int32_t>(found - c.text) + 1;
+}
+
+template <typename Searcher> std::int32_t CallSearcherPerCall(const SearchCall& c) {
+    return SearchWith(c, Searcher(c.pattern, c.pattern + c.patternLength));
+}
+
+template <typename Searcher> std::int32_t CallSearcherOnce(const SearchCall& c) {
+    return SearchWith(c, *static_cast<const Searcher*>(c.prepared));
+}
+
+template <typename Searcher> const void* PrepareSearcher(const char* pattern, std::int32_t n) {
+    return new Searcher(pattern, pattern + n);
+}
+
+template <typename Searcher> void ReleaseSearcher(const void* prepared) {
+    delete static_cast<const Searcher*>(prepared);
+}
+
+using Horspool = std::boyer_moore_horspool_searcher<const char*>;
+using BoyerMoore = std::boyer_moore_searcher<const char*>;
+
+#if INSTRBENCH_HAVE_HYPERSCAN
+// A literal database compiled once, block mode, and its scratch space.
+struct HyperscanPattern {
+    hs_database_t* database = nullptr;
+    hs_scratch_t* scratch = nullptr;
+    std::int32_t length = 0;
+};
+
+const void* PrepareHyperscan(const char* pattern, std::int32_t n) {
+    auto* prepared = new HyperscanPattern;
+    prepared->length = n;
+    hs_compile_error_t* error = nullptr;
+    if (hs_compile_lit(pattern, HS_FLAG_SINGLEMATCH, static_cast<std::size_t>(n), HS_MODE_BLOCK,
+                       nullptr, &prepared->database, &error) != HS_SUCCESS) {
+        hs_free_compile_error(error);
+        return prepared; // no database: every call then reports "not found", and the check fails
+    }
+    hs_alloc_scratch(prepared->database, &prepared->scratch);
+    return prepared;
+}
+
+void ReleaseHyperscan(const void* prepared) {
+    auto* p = static_cast<const HyperscanPattern*>(prepared);
+    hs_free_scratch(p->scratch);
+    hs_free_database(p->database);
+    delete p;
+}
+
+// Matches arrive in the order of their end; for a literal the first to end starts first.
+int StopAtFirst(unsigned, unsigned long long, unsigned long long to, unsigned, void* context) {
+    *static_cast<unsigned long long*>(context) = to;
+    return 1;
+}
+
+std::int32_t CallHyperscan(const SearchCall& c) {
+    auto* p = static_cast<const HyperscanPattern*>(c.prepared);
+    if (p->database == nullptr) return -1;
+    unsigned long long end = 0;
+    const hs_error_t status =
+        hs_scan(p->database, c.text, static_cast<unsigned>(std::strlen(c.text)), 0, p->scratch,
+                StopAtFirst, &end);
+    if (status != HS_SCAN_TERMINATED) return status == HS_SUCCESS ? 0 : -1;
+    return static_cast<std::int32_t>(end) - p->length + 1;
+}
+#endif
+
+constexpr ReadContract ExactBounds{};
+
+// ---- the list ----
+
+const RoutineEntry Entries[] = {
+    // Reads 16 bytes from the text's start, through the end of its zero's aligned block and 3
+    // bytes past the zero; always the pattern's first 5 bytes.
+    {"InstrQV", CallInstrQV, InstrQVModel,
+     ReadContract{.textHead = 16, .textBlock = 16, .pastTextZero = 3, .patternHead = 5}},
+    {"InString", CallInString, InStringModel,
+     ReadContract{.pastTextZero = 3, .pastPatternZero = 3}},
+    {"InstrRef", CallInstrRef, InstrRefModel, ExactBounds, nullptr, nullptr, ResetInstrRef},
+    {"BMOrsDB", CallBMOrsDB, BMOrsDBModel,
+     ReadContract{.patternCopyAfterText = true, .minPatternLength = 8, .maxPatternLength = 254}},
+    {"strstr", CallStrstr, FirstMatch, ExactBounds},
+#if defined(__GLIBC__)
+    {"memmem", CallMemmem, FirstMatch, ExactBounds},
+#endif
+    {"string_view_find", CallStringViewFind, FirstMatch, ExactBounds},
+    {"boyer_moore_horspool_searcher_per_call", CallSearcherPerCall<Horspool>, FirstMatch,
+     ExactBounds},
+    {"boyer_moore_horspool_searcher_once", CallSearcherOnce<Horspool>, FirstMatch, ExactBounds,
+     PrepareSearcher<Horspool>, ReleaseSearcher<Horspool>},
+    {"boyer_moore_searcher_per_call", CallSearcherPerCall<BoyerMoore>, FirstMatch, ExactBounds},
+    {"boyer_moore_searcher_once", CallSearcherOnce<BoyerMoore>, FirstMatch, ExactBounds,
+     PrepareSearcher<BoyerMoore>, ReleaseSearcher<BoyerMoore>},
+#if INSTRBENCH_HAVE_HYPERSCAN
+    {"hyperscan", CallHyperscan, FirstMatch, ReadContract{.maxPatternLength = 1024},
+     PrepareHyperscan, ReleaseHyperscan},
+#endif
+};
+
+const LengthEntry Lengths[] = {
+    {"TextLength", TextLength, 3},
+    {"ByteLength", ByteLength, 0},
+};
+
+} // namespace
+
+std::span<const RoutineEntry> MeasuredRoutines() { return Entries; }
+
+std::span<const LengthEntry> MeasuredLengths() { return Lengths; }
+
+std::int32_t FirstMatch(const SearchCall& call) { return Position(Text(call).find(Pattern(call))); }
+
+std::size_t ReadableAfterTextZero(const ReadContract& contract, const char* text,
+                                  std::size_t length) {
+    const std::uintptr_t zero = reinterpret_cast<std::uintptr_t>(text) + length;
+    std::uintptr_t end = zero + 1 + static_cast<std::uintptr_t>(contract.pastTextZero);
+    end = std::max(end, reinterpret_cast<std::uintptr_t>(text) +
+                            static_cast<std::uintptr_t>(contract.textHead));
+    if (contract.textBlock > 0) {
+        const std::uintptr_t block = static_cast<std::uintptr_t>(contract.textBlock);
+        end = std::max(end, (zero / block + 1) * block);
+    }
+    return static_cast<std::size_t>(end - (zero + 1));
+}
+
+std::size_t ReadableAfterPatternZero(const ReadContract& contract, std::size_t length) {
+    const std::size_t head = static_cast<std::size_t>(contract.patternHead);
+    const std::size_t fromHead = head > length + 1 ? head - (length + 1) : 0;
+    return std::max(fromHead, static_cast<std::size_t>(contract.pastPatternZero));
+}
