@@ -1,0 +1,205 @@
+// libFuzzer harness over the routine list: every routine, at every alignment, with its readable
+// bytes ending exactly where its read contract says, against a model of its own rules.
+//
+// An input decodes as:
+//   byte 0      the routine (an index into the routines, then the two length counts); ignored
+//               when INSTRBENCH_FUZZ_ROUTINE names one
+//   byte 1      low nibble: the text's distance past a 16-byte boundary; high: the pattern's
+//   byte 2      the start of the second call (0 to the text's length + 1; 0 means "below 1")
+//   byte 3      the mode, -1 to 2
+//   byte 4      what stands behind each zero: 0 the input's own bytes, 1 0xFF bytes, 2 copies
+//               of the pattern, 3 one copy of the pattern and then 0xFF bytes
+//   byte 5      the gap between the text's zero and the pattern's copy, for a routine that
+//               needs the copy after the text
+//   bytes 6, 7  the text's length (little-endian), cut to what the input holds
+//   then        the text, then the pattern up to its zero, then the bytes to stand behind zeros
+// A text or pattern ends at its first zero byte. INSTRBENCH_FUZZ_LIST=1 prints the names.
+#include "bench/routines.hpp"
+#include "tests/support/bounded_arena.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t ArenaSize = 1 << 16;
+BoundedArena* TextArena;
+BoundedArena* PatternArena;
+int FixedRoutine = -1; // from INSTRBENCH_FUZZ_ROUTINE
+const char* Program = "instrbench_fuzz";
+
+std::size_t Choices() { return MeasuredRoutines().size() + MeasuredLengths().size(); }
+
+const char* ChoiceName(std::size_t k) {
+    const auto routines = MeasuredRoutines();
+    return k < routines.size() ? routines[k].name : MeasuredLengths()[k - routines.size()].name;
+}
+
+struct Input {
+    std::size_t choice;
+    std::size_t textAlignment, patternAlignment;
+    std::uint8_t startByte;
+    std::int32_t mode;
+    std::uint8_t behind;
+    std::size_t gap;
+    std::string text, pattern, filler;
+};
+
+bool Decode(const std::uint8_t* data, std::size_t size, Input& in) {
+    if (size < 8) return false;
+    in.choice = FixedRoutine >= 0 ? static_cast<std::size_t>(FixedRoutine) : data[0] % Choices();
+    in.textAlignment = data[1] & 15;
+    in.patternAlignment = data[1] >> 4;
+    in.startByte = data[2];
+    in.mode = static_cast<std::int32_t>(data[3] % 4) - 1;
+    in.behind = data[4] % 4;
+    in.gap = data[5] % 32;
+    std::size_t textLength = data[6] | (static_cast<std::size_t>(data[7]) << 8);
+    const std::string_view rest(reinterpret_cast<const char*>(data + 8), size - 8);
+    textLength = std::min(textLength, rest.size());
+    const std::string_view textPart = rest.substr(0, textLength);
+    in.text = std::string(textPart.substr(0, textPart.find('\0')));
+    const std::string_view afterText = rest.substr(textLength);
+    const std::size_t patternEnd = afterText.find('\0');
+    in.pattern = std::string(afterText.substr(0, patternEnd));
+    in.filler = patternEnd == std::string_view::npos ? "" : std::string(afterText.substr(patternEnd + 1));
+    return true;
+}
+
+// The `count` bytes to stand behind a zero, as the input asks.
+std::string Behind(const Input& in, std::size_t count) {
+    std::string bytes;
+    const std::string copies = in.pattern.empty() ? std::string("\xFF") : in.pattern;
+    switch (in.behind) {
+    case 0:
+        for (std::size_t i = 0; i < count; ++i)
+            bytes += in.filler.empty() ? '\0' : in.filler[i % in.filler.size()];
+        break;
+    case 1:
+        bytes.assign(count, '\xFF');
+        break;
+    case 2:
+        for (std::size_t i = 0; i < count; ++i)
+            bytes += copies[i % copies.size()];
+        break;
+    default:
+        bytes = copies.substr(0, count);
+        bytes.resize(count, '\xFF');
+        break;
+    }
+    return bytes;
+}
+
+std::string Hex(std::string_view bytes) {
+    std::string out;
+    char two[4];
+    for (unsigned char b : bytes) {
+        std::snprintf(two, sizeof two, "%02x", b);
+        out += two;
+    }
+    return out;
+}
+
+[[noreturn]] void Disagree(const Input& in, const char* name, std::int32_t start, std::int32_t got,
+                           std::int32_t expected) {
+    std::fprintf(stderr,
+                 "\n== %s disagrees with its model: got %d, expected %d\n"
+                 "   text (%zu bytes at +%zu) %s\n   pattern (%zu bytes at +%zu) %s\n"
+                 "   start %d, mode %d, behind the zeros: kind %d\n"
+                 "== replay: INSTRBENCH_FUZZ_ROUTINE=%s %s <the crash file written below>\n",
+                 name, got, expected, in.text.size(), in.textAlignment, Hex(in.text).c_str(),
+                 in.pattern.size(), in.patternAlignment, Hex(in.pattern).c_str(), start, in.mode,
+                 in.behind, name, Program);
+    std::abort();
+}
+
+void FuzzLength(const Input& in, const LengthEntry& entry) {
+    std::string run = in.text + '\0' + Behind(in, static_cast<std::size_t>(entry.pastZero));
+    const char* text = TextArena->Place(run, in.textAlignment);
+    const std::int32_t got = entry.count(text);
+    if (got != static_cast<std::int32_t>(in.text.size()))
+        Disagree(in, entry.name, 0, got, static_cast<std::int32_t>(in.text.size()));
+}
+
+void FuzzRoutine(const Input& in, const RoutineEntry& entry) {
+    const ReadContract& contract = entry.contract;
+    const std::int32_t patternLength = static_cast<std::int32_t>(in.pattern.size());
+    if (patternLength < contract.minPatternLength || patternLength > contract.maxPatternLength)
+        return;
+
+    // The text first, at its alignment, so its address (and so its aligned block) is known.
+    const char* text;
+    const char* pattern;
+    if (contract.patternCopyAfterText) {
+        // Text, zero, the gap, then the pattern's copy and its zero: the last readable byte.
+        std::string run = in.text + '\0' + Behind(in, in.gap) + in.pattern + '\0';
+        text = TextArena->Place(run, in.textAlignment);
+        pattern = text + in.text.size() + 1 + in.gap;
+    } else {
+        // How far the contract reaches past the zero depends on the text's alignment only,
+        // which stays the same however long the run: place it bare to learn the address, then
+        // with the bytes its contract lets the routine read.
+        text = TextArena->Place(in.text + '\0', in.textAlignment);
+        const std::size_t after = ReadableAfterTextZero(contract, text, in.text.size());
+        text = TextArena->Place(in.text + '\0' + Behind(in, after), in.textAlignment);
+        std::string patternRun =
+            in.pattern + '\0' +
+            Behind(in, ReadableAfterPatternZero(contract, in.pattern.size()));
+        pattern = PatternArena->Place(patternRun, in.patternAlignment);
+    }
+
+    const void* prepared = entry.prepare ? entry.prepare(pattern, patternLength) : nullptr;
+    if (entry.reset) entry.reset();
+    const std::int32_t length = static_cast<std::int32_t>(in.text.size());
+    std::int32_t second = in.startByte % (length + 2); // 0 to length + 1
+    if (second == 0 && length == 0) second = 1;        // a continued search needs a text
+    for (std::int32_t start : {std::int32_t{1}, second}) {
+        const SearchCall call{text, pattern, patternLength, start, in.mode, prepared};
+        const std::int32_t expected = entry.model(call);
+        const std::int32_t got = entry.search(call);
+        if (got != expected) Disagree(in, entry.name, start, got, expected);
+    }
+    if (entry.release) entry.release(prepared);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    if (*argc > 0) Program = (*argv)[0];
+    if (std::getenv("INSTRBENCH_FUZZ_LIST")) {
+        for (std::size_t k = 0; k < Choices(); ++k)
+            std::printf("%s\n", ChoiceName(k));
+        std::exit(0);
+    }
+    TextArena = new BoundedArena(ArenaSize);
+    PatternArena = new BoundedArena(ArenaSize);
+    if (const char* wanted = std::getenv("INSTRBENCH_FUZZ_ROUTINE")) {
+        for (std::size_t k = 0; k < Choices(); ++k) {
+            if (std::strcmp(wanted, ChoiceName(k)) == 0) FixedRoutine = static_cast<int>(k);
+        }
+        if (FixedRoutine < 0) {
+            std::fprintf(stderr, "INSTRBENCH_FUZZ_ROUTINE=%s is not in the list:", wanted);
+            for (std::size_t k = 0; k < Choices(); ++k)
+                std::fprintf(stderr, " %s", ChoiceName(k));
+            std::fprintf(stderr, "\n");
+            std::exit(2);
+        }
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Input in;
+    if (!Decode(data, size, in)) return 0;
+    if (in.text.size() + in.pattern.size() + 128 > ArenaSize) return 0;
+    const auto routines = MeasuredRoutines();
+    if (in.choice < routines.size())
+        FuzzRoutine(in, routines[in.choice]);
+    else
+        FuzzLength(in, MeasuredLengths()[in.choice - routines.size()]);
+    return 0;
+}

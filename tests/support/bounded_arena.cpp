@@ -1,0 +1,54 @@
+#include "tests/support/bounded_arena.hpp"
+
+#include <cstring>
+#include <stdexcept>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define INSTRBENCH_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define INSTRBENCH_ASAN 1
+#endif
+
+#if INSTRBENCH_ASAN
+#include <sanitizer/asan_interface.h>
+#define POISON(at, size) ASAN_POISON_MEMORY_REGION(at, size)
+#define UNPOISON(at, size) ASAN_UNPOISON_MEMORY_REGION(at, size)
+#else
+#define POISON(at, size) ((void)(at), (void)(size))
+#define UNPOISON(at, size) ((void)(at), (void)(size))
+#endif
+
+BoundedArena::BoundedArena(std::size_t capacity) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    capacity_ = (capacity + 32 + page - 1) / page * page;
+    size_ = capacity_ + page;
+    void* memory = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::runtime_error("mmap failed");
+    base_ = static_cast<char*>(memory);
+    guard_ = base_ + capacity_;
+    mprotect(guard_, page, PROT_NONE);
+}
+
+BoundedArena::~BoundedArena() {
+    UNPOISON(base_, capacity_);
+    munmap(base_, size_);
+}
+
+char* BoundedArena::Place(std::string_view bytes, std::size_t alignment) {
+    const std::size_t frame = (alignment % 16 + bytes.size() + 15) / 16 * 16;
+    if (frame > capacity_) throw std::length_error("run too long for the arena");
+    UNPOISON(base_, capacity_);
+    char* first = guard_ - frame + alignment % 16;
+    std::memcpy(first, bytes.data(), bytes.size());
+    char* end = first + bytes.size();
+    std::memset(end, 0x5A, static_cast<std::size_t>(guard_ - end)); // never read, if the bound holds
+    POISON(base_, static_cast<std::size_t>(first - base_));
+    POISON(end, static_cast<std::size_t>(guard_ - end));
+    return first;
+}
