@@ -203,6 +203,9 @@ const RoutineEntry Entries[] = {
      ReadContract{.textHead = 16, .textBlock = 16, .pastTextZero = 3, .patternHead = 5}},
     {"InString", CallInString, InStringModel,
      ReadContract{.pastTextZero = 3, .pastPatternZero = 3}},
+    // Reads nothing past either zero while the start stays inside the text or on its zero; a
+    // start past the zero is the caller's to prevent (the routine does not test it and reads
+    // on), so every caller of this entry, the fuzzer among them, keeps the start there.
     {"InstrRef", CallInstrRef, InstrRefModel, ExactBounds, nullptr, nullptr, ResetInstrRef},
     {"BMOrsDB", CallBMOrsDB, BMOrsDBModel,
      ReadContract{.patternCopyAfterText = true, .minPatternLength = 8, .maxPatternLength = 254}},

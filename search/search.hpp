@@ -29,8 +29,9 @@ std::int32_t InstrQV(std::int32_t start, const char* source, const char* pattern
 // sides of every compare; any other value only on the first character's compare. A pattern of
 // one character is always compared exactly. The source's zero never equals a pattern byte.
 // An empty pattern returns 0.
-// Reads: nothing past either text's zero. The caller keeps the start inside the source or on
-// its zero.
+// Reads: nothing past either text's zero, as long as the search starts inside the source or on
+// its zero. The caller must keep it there: a start past the zero (given, or a continued search
+// behind a match in a longer text) is not tested and reads on past the zero.
 std::int32_t InstrRef(std::int32_t start, const char* source, const char* pattern,
                       std::int32_t mode);
 
