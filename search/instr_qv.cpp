@@ -41,38 +41,50 @@ inline bool Verifies(const char* p, const char* pattern, std::uint32_t nextBytes
 // What a block search needs of the pattern, prepared once per call.
 struct PreparedPattern {
     const char* pattern;
-    __m128i firstCharVector;     // 16 copies of pattern byte 0
     std::uint32_t nextBytesMask; // 8 bits per pattern character among bytes 1 to 4
     std::uint32_t nextBytesWord; // pattern bytes 1 to 4, masked
 };
 
 constexpr std::int32_t GoOn = -1;
 
-// One block at `block`, loaded in `bytes`: the result when the search ends in it, else GoOn.
-inline std::int32_t ExamineBlock(__m128i bytes, const char* block, const char* source,
-                                 const PreparedPattern& p) {
-    __m128i r = _mm_cmpeq_epi8(bytes, p.firstCharVector);
+// A block that holds a candidate or an end mark, with its two compare results R and S: the
+// result when the search ends in it, else GoOn. Only here are R and S split into the candidate
+// mask and the end mask.
+std::int32_t ExamineBlock(__m128i r, __m128i s, const char* block, const char* source,
+                          const PreparedPattern& p) {
     std::uint32_t firstCharMask = static_cast<std::uint32_t>(_mm_movemask_epi8(r));
-    std::uint32_t endMask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(r, bytes)));
-    if (endMask == 0) {
-        while (firstCharMask != 0) {
-            int i = LowestBit(firstCharMask);
-            if (Verifies(block + i, p.pattern, p.nextBytesMask, p.nextBytesWord))
-                return static_cast<std::int32_t>(block - source) + i + 1;
-            firstCharMask &= firstCharMask - 1;
-        }
-        return GoOn;
-    }
-    // End block: a candidate above the first end mark lies past the text and ends the search.
-    int e = LowestBit(endMask);
+    const std::uint32_t endMask = static_cast<std::uint32_t>(_mm_movemask_epi8(s));
+    // In the end block a candidate above the first end mark lies past the text: none of them
+    // is looked at. Elsewhere every candidate is.
+    if (endMask != 0) firstCharMask &= (2u << LowestBit(endMask)) - 1;
     while (firstCharMask != 0) {
-        int i = LowestBit(firstCharMask);
-        if (i > e) return 0;
+        const int i = LowestBit(firstCharMask);
         if (Verifies(block + i, p.pattern, p.nextBytesMask, p.nextBytesWord))
             return static_cast<std::int32_t>(block - source) + i + 1;
         firstCharMask &= firstCharMask - 1;
     }
-    return 0;
+    return endMask != 0 ? 0 : GoOn;
+}
+
+#if defined(_MSC_VER)
+#define INSTRBENCH_STEP __forceinline
+#else
+#define INSTRBENCH_STEP [[gnu::always_inline]] inline
+#endif
+
+// One block's step on the common path: the aligned load, R = the block compared with the first
+// byte, S = R compared with the block, and one mask of R OR S: not 0 when the block holds a
+// candidate or an end mark. Inlined in every compiler, so the walk is straight-line code.
+INSTRBENCH_STEP bool NeedsLook(const char* block, __m128i firstCharVector, __m128i& r, __m128i& s) {
+    __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+#if defined(__GNUC__)
+    // Keeps the block in a register: GCC would otherwise fold the load into both compares and
+    // read the block twice.
+    __asm__("" : "+x"(bytes));
+#endif
+    r = _mm_cmpeq_epi8(bytes, firstCharVector);
+    s = _mm_cmpeq_epi8(r, bytes);
+    return _mm_movemask_epi8(_mm_or_si128(r, s)) != 0;
 }
 
 } // namespace
@@ -83,7 +95,7 @@ std::int32_t InstrQV(std::int32_t, const char* source, const char* pattern, std:
 
     PreparedPattern p;
     p.pattern = pattern;
-    p.firstCharVector = _mm_set1_epi8(pattern[0]);
+    const __m128i firstCharVector = _mm_set1_epi8(pattern[0]);
     const std::uint32_t word = WordAt(pattern + 1); // read whatever the pattern's length
     // The first zero among bytes 1 to 4 decides; the pattern is never counted further.
     if (pattern[1] == 0)
@@ -101,12 +113,38 @@ std::int32_t InstrQV(std::int32_t, const char* source, const char* pattern, std:
     // Block 1 starts at the source, at any alignment. Every later block starts at the next
     // 16-byte boundary above the one before and is loaded aligned; when the source is m bytes
     // past a boundary, block 2 repeats the last m bytes of block 1.
-    std::int32_t result =
-        ExamineBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source)), source, source, p);
-    const char* block = reinterpret_cast<const char*>(
-        (reinterpret_cast<std::uintptr_t>(source) + 16) & ~std::uintptr_t{15});
-    for (; result == GoOn; block += 16)
-        result =
-            ExamineBlock(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), block, source, p);
-    return result;
+    const char* block = source;
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    __m128i r = _mm_cmpeq_epi8(first, firstCharVector);
+    __m128i s = _mm_cmpeq_epi8(r, first);
+    bool look = _mm_movemask_epi8(_mm_or_si128(r, s)) != 0;
+    for (;;) {
+        if (look) {
+            const std::int32_t result = ExamineBlock(r, s, block, source, p);
+            if (result != GoOn) return result;
+        }
+        // Four blocks per trip, each loaded only once the one before has passed its test, so
+        // nothing past the end block is read. The trip's one loop-carried step is `next += 64`.
+        const char* next = reinterpret_cast<const char*>(
+            (reinterpret_cast<std::uintptr_t>(block) + 16) & ~std::uintptr_t{15});
+        for (;; next += 64) {
+            if (NeedsLook(next, firstCharVector, r, s)) {
+                block = next;
+                break;
+            }
+            if (NeedsLook(next + 16, firstCharVector, r, s)) {
+                block = next + 16;
+                break;
+            }
+            if (NeedsLook(next + 32, firstCharVector, r, s)) {
+                block = next + 32;
+                break;
+            }
+            if (NeedsLook(next + 48, firstCharVector, r, s)) {
+                block = next + 48;
+                break;
+            }
+        }
+        look = true;
+    }
 }
