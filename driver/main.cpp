@@ -7,6 +7,7 @@
 #include "search/search.hpp"
 
 int main() {
+    StartConsole();
     RunBenchmark(InstrQV, TimedRoutines{BMOrsDB, InString, InstrQV});
     WaitForKey();
     EndProcess(0);

@@ -19,7 +19,9 @@ void FlushKeyInput();
 // Waits for one key and returns its code, as _getch does: a key that arrives as two codes
 // gives 0 or 0xE0 on one call and its second code on the next. On POSIX an escape sequence
 // (arrow, function key) counts as such a key: 0xE0 first, then the sequence's last byte.
-// Returns -1 at once when there is no key source (end of input, closed standard input).
+// On POSIX a UTF-8 character is one key, its continuation bytes read with its lead byte.
+// Returns -1 at once when there is no key source (end of input, closed standard input); a
+// non-blocking standard input still waits for its key.
 std::int32_t ReadKeyCode();
 
 // Gives up the processor for about `milliseconds`.
@@ -29,7 +31,15 @@ void PauseMilliseconds(std::uint32_t milliseconds);
 void RaisePriority();
 void RestorePriority();
 
-// Ends the process at once with `code`; nothing is printed or released after it.
+// Readies the console for a run. On a POSIX terminal, echo goes off for the whole run, so keys
+// typed meanwhile do not land in the report, and the terminal's own mode comes back on every way
+// out: the normal end, SIGINT, SIGTERM, SIGHUP and SIGQUIT (then the signal's default action),
+// and SIGTSTP (our mode is set again on SIGCONT). Nothing on Windows, whose console shows no
+// unread keys. Off a terminal, nothing.
+void StartConsole();
+
+// Ends the process at once with `code`, after giving the terminal its own mode back; nothing is
+// printed or released after it.
 [[noreturn]] void EndProcess(std::int32_t code);
 
 // The four registers of one CPUID leaf (sub-leaf 0), in the order EAX, EBX, ECX, EDX.

@@ -1,11 +1,13 @@
-// The Linux side of the seam: write(2) for output, termios for the key wait, nanosleep for the
-// pause and setpriority for the measurement priority.
+// The Linux side of the seam: write(2) for output, termios for the key wait (and for echo off
+// during the run, given back on every way out), nanosleep for the pause and setpriority for the
+// measurement priority.
 #include "platform/platform.hpp"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
 
 #include <poll.h>
 #include <sys/resource.h>
@@ -24,14 +26,106 @@ bool IgnoreBrokenPipe() {
 // The second code of an escape-sequence key, handed out by the next ReadKeyCode call.
 std::int32_t PendingSecondCode = -1;
 
+// ---- the terminal's mode, given back on every way out ----
+
+// The mode the terminal had before the program changed it, and which of ours is in force, so a
+// signal handler can give back the one and set the other again. Read by the handlers only
+// after they are set.
+termios OriginalMode;
+termios RunMode;  // echo off for the whole run
+termios WaitMode; // one key: non-canonical, no echo, no signal keys
+enum : int { OwnModeNone = 0, OwnModeRun = 1, OwnModeWait = 2 };
+volatile sig_atomic_t TerminalSaved = 0;
+volatile sig_atomic_t ModeInForce = OwnModeNone;
+
+void SetMode(const termios& mode) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &mode); // async-signal-safe
+}
+
+void GiveBackTerminal() {
+    if (TerminalSaved) SetMode(OriginalMode);
+}
+
+void SetAction(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, nullptr);
+}
+
+void Unblock(int signal) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT: the terminal's own mode back, then the signal's default
+// action, so the shell sees the usual status. Only async-signal-safe calls.
+extern "C" void EndBySignal(int signal) {
+    GiveBackTerminal();
+    SetAction(signal, SIG_DFL);
+    Unblock(signal);
+    raise(signal);
+}
+
+extern "C" void SuspendBySignal(int);
+
+// SIGTSTP: the terminal's own mode back, then stop as the default action would.
+extern "C" void SuspendBySignal(int) {
+    const int savedErrno = errno;
+    GiveBackTerminal();
+    SetAction(SIGTSTP, SIG_DFL);
+    Unblock(SIGTSTP);
+    raise(SIGTSTP); // stops here; SIGCONT goes on from here
+    SetAction(SIGTSTP, SuspendBySignal);
+    errno = savedErrno;
+}
+
+// SIGCONT: our mode again, the one that was in force when the program stopped.
+extern "C" void ResumeBySignal(int) {
+    const int savedErrno = errno;
+    if (ModeInForce == OwnModeRun) SetMode(RunMode);
+    if (ModeInForce == OwnModeWait) SetMode(WaitMode);
+    errno = savedErrno;
+}
+
+// Saves the terminal's own mode and sets the handlers that give it back, once. A signal that
+// was ignored when the program started (nohup) stays ignored. False off a terminal.
+bool GuardTerminal() {
+    if (TerminalSaved) return true;
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &OriginalMode) != 0) return false;
+    TerminalSaved = 1;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT}) {
+        struct sigaction old {};
+        sigaction(signal, nullptr, &old);
+        if (old.sa_handler == SIG_IGN) continue;
+        SetAction(signal, signal == SIGTSTP   ? SuspendBySignal
+                          : signal == SIGCONT ? ResumeBySignal
+                                              : EndBySignal);
+    }
+    return true;
+}
+
+// ---- reading keys ----
+
 // One byte from standard input, waiting as long as it takes; -1 at end of input or on an error.
+// Waits for readability first, so a descriptor left non-blocking by an earlier program still
+// waits for its key.
 std::int32_t ReadByte() {
-    unsigned char byte;
-    ssize_t got;
-    do {
-        got = read(STDIN_FILENO, &byte, 1);
-    } while (got < 0 && errno == EINTR);
-    return got == 1 ? byte : -1;
+    for (;;) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (poll(&input, 1, -1) < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        unsigned char byte;
+        const ssize_t got = read(STDIN_FILENO, &byte, 1);
+        if (got == 1) return byte;
+        if (got == 0) return -1; // end of input
+        if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    }
 }
 
 // Waits up to `milliseconds` for one more byte on standard input; -1 when none came.
@@ -43,22 +137,24 @@ std::int32_t NextByteWithin(int milliseconds) {
     return byte;
 }
 
+// The bytes of one key arrive together, well inside this.
+constexpr int KeyGap = 30;
+
 // Reads the rest of a key that began with ESC and returns its last byte, or -1 for a lone ESC.
 // CSI sequences ("ESC [" parameters, then a final byte 0x40..0x7E) and SS3 sequences
 // ("ESC O" and one byte) are consumed whole; ESC followed by any other byte (Alt+key) is a
 // two-byte key.
 std::int32_t RestOfEscapeSequence() {
-    constexpr int Gap = 30;       // the bytes of one key arrive together, well inside this
     constexpr int MaxLength = 32; // no real key is longer; a stuck stream cannot hold us
-    std::int32_t byte = NextByteWithin(Gap);
+    std::int32_t byte = NextByteWithin(KeyGap);
     if (byte < 0) return -1;
     if (byte == 'O') {
-        std::int32_t last = NextByteWithin(Gap);
+        std::int32_t last = NextByteWithin(KeyGap);
         return last < 0 ? byte : last;
     }
     if (byte != '[') return byte;
     for (int i = 0; i < MaxLength; ++i) {
-        std::int32_t next = NextByteWithin(Gap);
+        std::int32_t next = NextByteWithin(KeyGap);
         if (next < 0) return byte;
         byte = next;
         if (byte >= 0x40 && byte <= 0x7E) return byte;
@@ -66,16 +162,33 @@ std::int32_t RestOfEscapeSequence() {
     return byte;
 }
 
+// Reads the continuation bytes that a UTF-8 lead byte announces (1 to 3), so a character such
+// as "é" (C3 A9) is one key; returns the last byte read, or -1 when none came.
+std::int32_t RestOfCharacter(std::int32_t lead) {
+    const int count = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    std::int32_t last = -1;
+    for (int i = 0; i < count; ++i) {
+        const std::int32_t next = NextByteWithin(KeyGap);
+        if (next < 0) break;
+        last = next;
+    }
+    return last;
+}
+
 // One key from a terminal, read in non-canonical, no-echo mode. ISIG is cleared as well, so
-// Ctrl-C is a key like any other (as under _getch) and the terminal is always restored here.
+// Ctrl-C is a key like any other (as under _getch); the mode in force before comes back here,
+// and the terminal's own mode on any signal that ends or stops the program meanwhile.
 std::int32_t ReadTerminalKey() {
+    if (!GuardTerminal()) return -1;
     termios saved;
     if (tcgetattr(STDIN_FILENO, &saved) != 0) return -1;
-    termios raw = saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    WaitMode = saved;
+    WaitMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+    WaitMode.c_cc[VMIN] = 1;
+    WaitMode.c_cc[VTIME] = 0;
+    const sig_atomic_t before = ModeInForce;
+    ModeInForce = OwnModeWait;
+    SetMode(WaitMode);
 
     std::int32_t code = ReadByte();
     if (code == 0x1B) {
@@ -84,9 +197,14 @@ std::int32_t ReadTerminalKey() {
             PendingSecondCode = last;
             code = 0xE0;
         }
+    } else if (code >= 0xC2 && code <= 0xF4) {
+        const std::int32_t last = RestOfCharacter(code);
+        // A lead byte of 0xE0 reads as the first of two codes: hand out the second at once.
+        if (code == 0xE0) PendingSecondCode = last >= 0 ? last : 0;
     }
 
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    SetMode(saved);
+    ModeInForce = before;
     return code;
 }
 
@@ -140,6 +258,16 @@ void RestorePriority() {
     setpriority(PRIO_PROCESS, 0, SavedNice);
 }
 
+void StartConsole() {
+    if (!GuardTerminal()) return;
+    RunMode = OriginalMode;
+    RunMode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ModeInForce = OwnModeRun;
+    SetMode(RunMode);
+}
+
 void EndProcess(std::int32_t code) {
+    ModeInForce = OwnModeNone;
+    GiveBackTerminal();
     std::exit(code);
 }

@@ -33,6 +33,10 @@ void RestorePriority() {
     SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
 }
 
+void StartConsole() {
+    // A Windows console does not show keys that no one has read: nothing to switch off.
+}
+
 void EndProcess(std::int32_t code) {
     ExitProcess(static_cast<UINT>(code));
 }

@@ -4,12 +4,18 @@
 #include "console/console.hpp"
 
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
 
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-int main() {
+int main(int argc, char** argv) {
+    // "nonblock": standard input left non-blocking, as an earlier program may leave a terminal.
+    if (argc > 1 && std::strcmp(argv[1], "nonblock") == 0)
+        fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     std::printf("ready\n");
     std::fflush(stdout);
     usleep(300 * 1000); // keys typed now must not end the wait

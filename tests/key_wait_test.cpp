@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,10 +17,17 @@
 
 namespace {
 
+// A program on a pseudo-terminal of its own. With `jobControl` it runs as a shell would run a
+// job: a small parent leads the session and the program is its foreground process group, so a
+// stop signal stops it (the group of a session leader with no parent in the session is
+// orphaned, and the kernel does not stop those).
 class Terminal {
   public:
-    Terminal() {
+    explicit Terminal(std::vector<std::string> command = {INSTRBENCH_KEY_PROBE},
+                      bool jobControl = false) {
         if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) return;
+        int pidPipe[2];
+        if (pipe(pidPipe) != 0) return;
         child_ = fork();
         if (child_ == 0) {
             setsid();
@@ -28,11 +37,35 @@ class Terminal {
             dup2(slave_, STDERR_FILENO);
             close(master_);
             close(slave_);
-            execl(INSTRBENCH_KEY_PROBE, INSTRBENCH_KEY_PROBE, static_cast<char*>(nullptr));
-            _exit(127);
+            close(pidPipe[0]);
+            if (!jobControl) Exec(command);
+            int go[2];
+            if (pipe(go) != 0) _exit(126);
+            const pid_t job = fork();
+            if (job == 0) {
+                setpgid(0, 0);
+                char byte;
+                close(go[1]);
+                if (read(go[0], &byte, 1) != 1) _exit(126); // until it is the foreground
+                Exec(command);
+            }
+            setpgid(job, job);
+            signal(SIGTTOU, SIG_IGN);
+            tcsetpgrp(STDIN_FILENO, job);
+            if (write(pidPipe[1], &job, sizeof job) != sizeof job) _exit(126);
+            if (write(go[1], "g", 1) != 1) _exit(126);
+            int status = 0;
+            waitpid(job, &status, 0);
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
         }
+        close(pidPipe[1]);
+        program_ = child_;
+        if (jobControl && read(pidPipe[0], &program_, sizeof program_) != sizeof program_)
+            program_ = -1;
+        close(pidPipe[0]);
     }
     ~Terminal() {
+        if (program_ > 0) kill(program_, SIGKILL);
         if (child_ > 0) {
             kill(child_, SIGKILL);
             waitpid(child_, nullptr, 0);
@@ -63,10 +96,20 @@ class Terminal {
         ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
 
-    int ExitCode() {
+    // Sends `signal` to the program itself.
+    void Signal(int signal) { kill(program_, signal); }
+
+    // The raw status of the direct child, as waitpid gives it.
+    int Status() {
         int status = 0;
         waitpid(child_, &status, 0);
         child_ = -1;
+        program_ = -1;
+        return status;
+    }
+
+    int ExitCode() {
+        const int status = Status();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -77,13 +120,34 @@ class Terminal {
         return mode.c_lflag;
     }
 
+    // Waits up to `milliseconds` for the flags in `mask` to read `wanted`.
+    bool FlagsBecome(tcflag_t mask, tcflag_t wanted, int milliseconds) const {
+        for (int waited = 0; waited < milliseconds; waited += 10) {
+            if ((LocalFlags() & mask) == wanted) return true;
+            usleep(10 * 1000);
+        }
+        return (LocalFlags() & mask) == wanted;
+    }
+
     const std::string& Output() const { return output_; }
 
   private:
+    [[noreturn]] static void Exec(const std::vector<std::string>& command) {
+        std::vector<char*> argv;
+        for (const std::string& word : command)
+            argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+
     int master_ = -1, slave_ = -1;
     pid_t child_ = -1;
+    pid_t program_ = -1;
     std::string output_;
 };
+
+constexpr tcflag_t Cooked = ICANON | ECHO | ISIG;
 
 struct KeyCase {
     const char* name;
@@ -96,6 +160,8 @@ TEST(KeyWait, TypedAheadKeysAreDroppedAndOneKeyEndsTheWait) {
         {"letter", "k", "key 107 extended 0"},        {"arrow up", "\x1b[A", "key 65 extended 1"},
         {"F5", "\x1b[15~", "key 126 extended 1"},     {"F1 (SS3)", "\x1bOP", "key 80 extended 1"},
         {"lone Escape", "\x1b", "key 27 extended 0"}, {"Ctrl-C", "\x03", "key 3 extended 0"},
+        {"e acute (UTF-8)", "\xc3\xa9", "key 195 extended 0"},
+        {"a three-byte character", "\xe2\x82\xac", "key 226 extended 0"},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,6 +182,80 @@ TEST(KeyWait, TypedAheadKeysAreDroppedAndOneKeyEndsTheWait) {
         EXPECT_EQ(terminal.ExitCode(), 0);
         EXPECT_EQ(terminal.LocalFlags() & (ICANON | ECHO | ISIG), before & (ICANON | ECHO | ISIG));
     }
+}
+
+// Killed or interrupted during the wait: the terminal's own mode comes back, and the program ends
+// by that very signal, so the shell sees the usual status.
+TEST(KeyWait, ASignalThatEndsTheWaitGivesTheTerminalBack) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        Terminal terminal;
+        const tcflag_t before = terminal.LocalFlags() & Cooked;
+        ASSERT_TRUE(terminal.ReadUntil("waiting", 5000)) << terminal.Output();
+        ASSERT_TRUE(terminal.FlagsBecome(Cooked, 0, 2000)) << "the wait's mode was never set";
+        terminal.Signal(signal);
+        const int status = terminal.Status();
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(terminal.LocalFlags() & Cooked, before);
+    }
+}
+
+// Ctrl-Z (SIGTSTP) during the wait: the terminal is cooked while the program is stopped; after
+// SIGCONT the wait's mode is back and one key ends it.
+TEST(KeyWait, SuspendedAndContinuedTheWaitStillTakesOneKey) {
+    Terminal terminal({INSTRBENCH_KEY_PROBE}, true);
+    ASSERT_TRUE(terminal.ReadUntil("waiting", 5000)) << terminal.Output();
+    ASSERT_TRUE(terminal.FlagsBecome(Cooked, 0, 2000)) << "the wait's mode was never set";
+    terminal.Signal(SIGTSTP);
+    EXPECT_TRUE(terminal.FlagsBecome(Cooked, Cooked, 2000)) << "stopped with the terminal raw";
+    terminal.Signal(SIGCONT);
+    EXPECT_TRUE(terminal.FlagsBecome(Cooked, 0, 2000)) << "continued without the wait's mode";
+    terminal.Type("k");
+    ASSERT_TRUE(terminal.ReadUntil("left ", 5000)) << terminal.Output();
+    ASSERT_TRUE(terminal.ReadUntil("\n", 1000));
+    EXPECT_NE(terminal.Output().find("key 107 extended 0"), std::string::npos) << terminal.Output();
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    EXPECT_EQ(terminal.LocalFlags() & Cooked, Cooked);
+}
+
+// A terminal left non-blocking by an earlier program: the wait still waits for its key.
+TEST(KeyWait, ANonBlockingTerminalStillWaitsForTheKey) {
+    Terminal terminal({INSTRBENCH_KEY_PROBE, "nonblock"});
+    ASSERT_TRUE(terminal.ReadUntil("waiting", 5000)) << terminal.Output();
+    EXPECT_FALSE(terminal.ReadUntil("key ", 600)) << "the wait ended without a key";
+    terminal.Type("k");
+    ASSERT_TRUE(terminal.ReadUntil("left ", 5000)) << terminal.Output();
+    EXPECT_NE(terminal.Output().find("key 107 extended 0"), std::string::npos) << terminal.Output();
+    EXPECT_EQ(terminal.ExitCode(), 0);
+}
+
+// The whole program at a terminal: keys typed while it runs are not echoed into the report,
+// and the terminal comes back cooked after the closing key.
+TEST(KeyWait, KeysTypedDuringTheRunDoNotAppearInTheReport) {
+    Terminal terminal({INSTRBENCH_PROGRAM});
+    const tcflag_t before = terminal.LocalFlags() & Cooked;
+    ASSERT_TRUE(terminal.ReadUntil("Test correctness for InstrQV:", 10000)) << terminal.Output();
+    terminal.Type("zz");
+    ASSERT_TRUE(terminal.ReadUntil("InStringO    = 305", 30000)) << terminal.Output();
+    ASSERT_TRUE(terminal.FlagsBecome(Cooked, 0, 2000)) << "the wait's mode was never set";
+    terminal.Type("k");
+    EXPECT_EQ(terminal.ExitCode(), 0);
+    EXPECT_EQ(terminal.Output().find("zz"), std::string::npos) << terminal.Output();
+    EXPECT_EQ(terminal.LocalFlags() & Cooked, before);
+}
+
+// Ctrl-C during the timing ends the program by SIGINT, with echo given back.
+TEST(KeyWait, CtrlCDuringTheRunGivesTheTerminalBack) {
+    Terminal terminal({INSTRBENCH_PROGRAM});
+    const tcflag_t before = terminal.LocalFlags() & Cooked;
+    ASSERT_TRUE(terminal.ReadUntil("Test correctness for InstrQV:", 10000)) << terminal.Output();
+    ASSERT_TRUE(terminal.FlagsBecome(ECHO, 0, 2000)) << "echo stayed on during the run";
+    terminal.Type("\x03");
+    const int status = terminal.Status();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status << "\n" << terminal.Output();
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_EQ(terminal.LocalFlags() & Cooked, before);
 }
 
 } // namespace
