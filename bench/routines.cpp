@@ -21,7 +21,9 @@ std::int32_t Position(std::size_t offset) {
     return offset == std::string_view::npos ? 0 : static_cast<std::int32_t>(offset) + 1;
 }
 
-std::string_view Text(const SearchCall& call) { return std::string_view(call.text); }
+std::string_view Text(const SearchCall& call) {
+    return std::string_view(call.text);
+}
 std::string_view Pattern(const SearchCall& call) {
     return std::string_view(call.pattern, static_cast<std::size_t>(call.patternLength));
 }
@@ -78,7 +80,9 @@ std::int32_t InstrRefModel(const SearchCall& c) {
     return 0;
 }
 
-std::int32_t CallInString(const SearchCall& c) { return InString(c.start, c.text, c.pattern); }
+std::int32_t CallInString(const SearchCall& c) {
+    return InString(c.start, c.text, c.pattern);
+}
 
 // -2 for a start below 1, -1 when the pattern is not shorter than the text, -2 for a start past
 // the last place the pattern fits, in that order.
@@ -91,7 +95,9 @@ std::int32_t InStringModel(const SearchCall& c) {
     return Position(Text(c).find(Pattern(c), static_cast<std::size_t>(c.start - 1)));
 }
 
-std::int32_t CallBMOrsDB(const SearchCall& c) { return BMOrsDB(c.text, c.pattern, c.patternLength); }
+std::int32_t CallBMOrsDB(const SearchCall& c) {
+    return BMOrsDB(c.text, c.pattern, c.patternLength);
+}
 
 // The first occurrence anywhere from the text's first byte up to the pattern's copy (the text's
 // zero is not special); one at the copy itself, or at offset 0, gives 0.
@@ -113,15 +119,20 @@ std::int32_t CallStrstr(const SearchCall& c) {
 
 #if defined(__GLIBC__)
 std::int32_t CallMemmem(const SearchCall& c) {
-    const void* found = memmem(c.text, std::strlen(c.text), c.pattern,
-                               static_cast<std::size_t>(c.patternLength));
-    return found == nullptr ? 0 : static_cast<std::int32_t>(static_cast<const char*>(found) - c.text) + 1;
+    const void* found =
+        memmem(c.text, std::strlen(c.text), c.pattern, static_cast<std::size_t>(c.patternLength));
+    return found == nullptr
+               ? 0
+               : static_cast<std::int32_t>(static_cast<const char*>(found) - c.text) + 1;
 }
 #endif
 
-std::int32_t CallStringViewFind(const SearchCall& c) { return Position(Text(c).find(Pattern(c))); }
+std::int32_t CallStringViewFind(const SearchCall& c) {
+    return Position(Text(c).find(Pattern(c)));
+}
 
-template <typename Searcher> std::int32_t SearchWith(const SearchCall& c, const Searcher& searcher) {
+template <typename Searcher>
+std::int32_t SearchWith(const SearchCall& c, const Searcher& searcher) {
     const char* end = c.text + std::strlen(c.text);
     const char* found = std::search(c.text, end, searcher);
     return found == end ? 0 : static_cast<std::int32_t>(found - c.text) + 1;
@@ -234,11 +245,17 @@ const LengthEntry Lengths[] = {
 
 } // namespace
 
-std::span<const RoutineEntry> MeasuredRoutines() { return Entries; }
+std::span<const RoutineEntry> MeasuredRoutines() {
+    return Entries;
+}
 
-std::span<const LengthEntry> MeasuredLengths() { return Lengths; }
+std::span<const LengthEntry> MeasuredLengths() {
+    return Lengths;
+}
 
-std::int32_t FirstMatch(const SearchCall& call) { return Position(Text(call).find(Pattern(call))); }
+std::int32_t FirstMatch(const SearchCall& call) {
+    return Position(Text(call).find(Pattern(call)));
+}
 
 std::size_t ReadableAfterTextZero(const ReadContract& contract, const char* text,
                                   std::size_t length) {

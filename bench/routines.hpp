@@ -17,7 +17,7 @@ struct SearchCall {
     std::int32_t patternLength; // bytes before the pattern's zero
     std::int32_t start;         // 1-based
     std::int32_t mode;
-    const void* prepared;       // what the entry's prepare made of the pattern, or null
+    const void* prepared; // what the entry's prepare made of the pattern, or null
 };
 
 // How far a routine may read. The text's readable bytes run from its first byte to the largest

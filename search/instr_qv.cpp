@@ -21,7 +21,9 @@ inline std::uint32_t WordAt(const char* p) {
     return word;
 }
 
-inline int LowestBit(std::uint32_t mask) { return std::countr_zero(mask); }
+inline int LowestBit(std::uint32_t mask) {
+    return std::countr_zero(mask);
+}
 
 // The candidate at `p` matches when its next four bytes agree under the mask and, for a pattern
 // of five or more characters, its bytes from 5 on agree up to the pattern's zero. A candidate

@@ -157,9 +157,12 @@ struct KeyCase {
 
 TEST(KeyWait, TypedAheadKeysAreDroppedAndOneKeyEndsTheWait) {
     const KeyCase cases[] = {
-        {"letter", "k", "key 107 extended 0"},        {"arrow up", "\x1b[A", "key 65 extended 1"},
-        {"F5", "\x1b[15~", "key 126 extended 1"},     {"F1 (SS3)", "\x1bOP", "key 80 extended 1"},
-        {"lone Escape", "\x1b", "key 27 extended 0"}, {"Ctrl-C", "\x03", "key 3 extended 0"},
+        {"letter", "k", "key 107 extended 0"},
+        {"arrow up", "\x1b[A", "key 65 extended 1"},
+        {"F5", "\x1b[15~", "key 126 extended 1"},
+        {"F1 (SS3)", "\x1bOP", "key 80 extended 1"},
+        {"lone Escape", "\x1b", "key 27 extended 0"},
+        {"Ctrl-C", "\x03", "key 3 extended 0"},
         {"e acute (UTF-8)", "\xc3\xa9", "key 195 extended 0"},
         {"a three-byte character", "\xe2\x82\xac", "key 226 extended 0"},
     };

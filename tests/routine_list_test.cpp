@@ -62,8 +62,8 @@ TEST(RoutineList, EveryRoutineKeepsItsContractAtEveryAlignment) {
         std::string text, pattern;
     } cases[] = {
         {"12345678901234x6789?12345678901234x678901234", "X67890"}, // the pattern right behind
-        {"abcdefghijX678klmnop", "X678"},        // in the bytes block 2 repeats, at some placements
-        {"aaaaaX", "X6"},                       // a candidate in the last bytes
+        {"abcdefghijX678klmnop", "X678"}, // in the bytes block 2 repeats, at some placements
+        {"aaaaaX", "X6"},                 // a candidate in the last bytes
         {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "aaaaaaab"},
         {"", "Duplicate inc"},
         {"Short test with match string at end: Here it is", "Here it is"},
@@ -75,7 +75,8 @@ TEST(RoutineList, EveryRoutineKeepsItsContractAtEveryAlignment) {
     for (const RoutineEntry& entry : MeasuredRoutines()) {
         for (const auto& c : cases) {
             const auto length = static_cast<std::int32_t>(c.pattern.size());
-            if (length < entry.contract.minPatternLength || length > entry.contract.maxPatternLength)
+            if (length < entry.contract.minPatternLength ||
+                length > entry.contract.maxPatternLength)
                 continue;
             for (std::size_t alignment = 0; alignment < 16; ++alignment) {
                 for (const std::string& behind : {c.pattern, std::string("\xFF"), std::string()})
@@ -94,7 +95,7 @@ TEST(RoutineList, OurRoutinesGiveTheirKnownAnswersThroughTheList) {
     } cases[] = {
         {"InstrQV", "ab\xFFX\xFFX6", "\xFFX6", 1, 0, 0}, // only the first 0xFF can match
         {"InstrQV", "A\xFF\x41", "\xFF\x41", 1, 0, 2},
-        {"InstrQV", "abXaX6", "X6", 7, 3, 5},             // start and mode are not read
+        {"InstrQV", "abXaX6", "X6", 7, 3, 5}, // start and mode are not read
         {"InString", "abc", "abc", 1, 0, -1},
         {"InString", "abcd", "abc", 3, 0, -2},
         {"InString", "xxab", "ab", 3, 0, 3},
@@ -104,8 +105,8 @@ TEST(RoutineList, OurRoutinesGiveTheirKnownAnswersThroughTheList) {
         {"InstrRef", "ABC", "bc", 1, 2, 0},
         {"InstrRef", "abcabc", "c", 4, 0, 6},
         {"BMOrsDB", "xxabcdefghxx", "abcdefgh", 1, 0, 2},
-        {"BMOrsDB", "abcdefghxx", "abcdefgh", 1, 0, 0}, // offset 0 reads as not found
-        {"BMOrsDB", "nothing here", "abcdefgh", 1, 0, 0},  // stops on the copy
+        {"BMOrsDB", "abcdefghxx", "abcdefgh", 1, 0, 0},   // offset 0 reads as not found
+        {"BMOrsDB", "nothing here", "abcdefgh", 1, 0, 0}, // stops on the copy
         {"strstr", "xab", "ab", 1, 0, 2},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 # The real target: instrbench.exe cross-built with MinGW-w64 and run under wine, checked by the
 # same end-to-end test as the native program. Skipped, saying what to install, when the cross
-# compiler or wine is missing.
+# compiler or wine is missing; failed instead when INSTRBENCH_REQUIRE_WINDOWS_TEST is set in the
+# environment (CI sets it).
 if(CMAKE_CROSSCOMPILING OR NOT CMAKE_HOST_UNIX)
     return()
 endif()
@@ -13,6 +14,13 @@ find_program(INSTRBENCH_MINGW_CXX i686-w64-mingw32-g++)
 find_program(INSTRBENCH_WINE wine)
 if(NOT INSTRBENCH_MINGW_CXX OR NOT INSTRBENCH_WINE)
     set(install_hint "install g++-mingw-w64-i686 and wine (with wine32 after 'dpkg --add-architecture i386') to cross-build instrbench.exe and run it")
+    if("$ENV{INSTRBENCH_REQUIRE_WINDOWS_TEST}")
+        # CI installs both: there a missing Windows test is a failure, not a skip.
+        message(WARNING "The Windows test cannot run, and INSTRBENCH_REQUIRE_WINDOWS_TEST is set: ${install_hint}")
+        add_test(NAME windows.e2e COMMAND ${CMAKE_COMMAND} -E false)
+        set_tests_properties(windows.e2e PROPERTIES LABELS windows)
+        return()
+    endif()
     message(WARNING "The Windows test will be skipped: ${install_hint}")
     add_test(NAME windows.e2e COMMAND ${CMAKE_COMMAND} -E echo "SKIPPED: ${install_hint}")
     set_tests_properties(windows.e2e PROPERTIES LABELS windows SKIP_REGULAR_EXPRESSION "SKIPPED")

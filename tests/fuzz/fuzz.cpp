@@ -32,7 +32,9 @@ BoundedArena* PatternArena;
 int FixedRoutine = -1; // from INSTRBENCH_FUZZ_ROUTINE
 const char* Program = "instrbench_fuzz";
 
-std::size_t Choices() { return MeasuredRoutines().size() + MeasuredLengths().size(); }
+std::size_t Choices() {
+    return MeasuredRoutines().size() + MeasuredLengths().size();
+}
 
 const char* ChoiceName(std::size_t k) {
     const auto routines = MeasuredRoutines();
@@ -66,7 +68,8 @@ bool Decode(const std::uint8_t* data, std::size_t size, Input& in) {
     const std::string_view afterText = rest.substr(textLength);
     const std::size_t patternEnd = afterText.find('\0');
     in.pattern = std::string(afterText.substr(0, patternEnd));
-    in.filler = patternEnd == std::string_view::npos ? "" : std::string(afterText.substr(patternEnd + 1));
+    in.filler =
+        patternEnd == std::string_view::npos ? "" : std::string(afterText.substr(patternEnd + 1));
     return true;
 }
 
@@ -147,8 +150,7 @@ void FuzzRoutine(const Input& in, const RoutineEntry& entry) {
         const std::size_t after = ReadableAfterTextZero(contract, text, in.text.size());
         text = TextArena->Place(in.text + '\0' + Behind(in, after), in.textAlignment);
         std::string patternRun =
-            in.pattern + '\0' +
-            Behind(in, ReadableAfterPatternZero(contract, in.pattern.size()));
+            in.pattern + '\0' + Behind(in, ReadableAfterPatternZero(contract, in.pattern.size()));
         pattern = PatternArena->Place(patternRun, in.patternAlignment);
     }
 

@@ -47,7 +47,8 @@ char* BoundedArena::Place(std::string_view bytes, std::size_t alignment) {
     char* first = guard_ - frame + alignment % 16;
     std::memcpy(first, bytes.data(), bytes.size());
     char* end = first + bytes.size();
-    std::memset(end, 0x5A, static_cast<std::size_t>(guard_ - end)); // never read, if the bound holds
+    std::memset(end, 0x5A,
+                static_cast<std::size_t>(guard_ - end)); // never read, if the bound holds
     POISON(base_, static_cast<std::size_t>(first - base_));
     POISON(end, static_cast<std::size_t>(guard_ - end));
     return first;
