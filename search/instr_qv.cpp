@@ -47,27 +47,6 @@ struct PreparedPattern {
     std::uint32_t nextBytesWord; // pattern bytes 1 to 4, masked
 };
 
-constexpr std::int32_t GoOn = -1;
-
-// A block that holds a candidate or an end mark, with its two compare results R and S: the
-// result when the search ends in it, else GoOn. Only here are R and S split into the candidate
-// mask and the end mask.
-std::int32_t ExamineBlock(__m128i r, __m128i s, const char* block, const char* source,
-                          const PreparedPattern& p) {
-    std::uint32_t firstCharMask = static_cast<std::uint32_t>(_mm_movemask_epi8(r));
-    const std::uint32_t endMask = static_cast<std::uint32_t>(_mm_movemask_epi8(s));
-    // In the end block a candidate above the first end mark lies past the text: none of them
-    // is looked at. Elsewhere every candidate is.
-    if (endMask != 0) firstCharMask &= (2u << LowestBit(endMask)) - 1;
-    while (firstCharMask != 0) {
-        const int i = LowestBit(firstCharMask);
-        if (Verifies(block + i, p.pattern, p.nextBytesMask, p.nextBytesWord))
-            return static_cast<std::int32_t>(block - source) + i + 1;
-        firstCharMask &= firstCharMask - 1;
-    }
-    return endMask != 0 ? 0 : GoOn;
-}
-
 #if defined(_MSC_VER)
 #define INSTRBENCH_STEP __forceinline
 #else
@@ -75,9 +54,11 @@ std::int32_t ExamineBlock(__m128i r, __m128i s, const char* block, const char* s
 #endif
 
 // One block's step on the common path: the aligned load, R = the block compared with the first
-// byte, S = R compared with the block, and one mask of R OR S: not 0 when the block holds a
-// candidate or an end mark. Inlined in every compiler, so the walk is straight-line code.
-INSTRBENCH_STEP bool NeedsLook(const char* block, __m128i firstCharVector, __m128i& r, __m128i& s) {
+// byte, S = R compared with the block, and one mask of R OR S, returned: not 0 when the block
+// holds a candidate or an end mark. R and S are kept for that block. Inlined in every compiler,
+// so the walk is straight-line code.
+INSTRBENCH_STEP std::uint32_t LookMask(const char* block, __m128i firstCharVector, __m128i& r,
+                                       __m128i& s) {
     __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
 #if defined(__GNUC__)
     // Keeps the block in a register: GCC would otherwise fold the load into both compares and
@@ -86,7 +67,13 @@ INSTRBENCH_STEP bool NeedsLook(const char* block, __m128i firstCharVector, __m12
 #endif
     r = _mm_cmpeq_epi8(bytes, firstCharVector);
     s = _mm_cmpeq_epi8(r, bytes);
-    return _mm_movemask_epi8(_mm_or_si128(r, s)) != 0;
+    std::uint32_t mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(r, s)));
+#if defined(__GNUC__)
+    // The mask as it stands: GCC would otherwise sink its extraction into the code after the
+    // loop and make it twice for every block that leaves the loop.
+    __asm__("" : "+r"(mask));
+#endif
+    return mask;
 }
 
 } // namespace
@@ -119,34 +106,42 @@ std::int32_t InstrQV(std::int32_t, const char* source, const char* pattern, std:
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
     __m128i r = _mm_cmpeq_epi8(first, firstCharVector);
     __m128i s = _mm_cmpeq_epi8(r, first);
-    bool look = _mm_movemask_epi8(_mm_or_si128(r, s)) != 0;
     for (;;) {
-        if (look) {
-            const std::int32_t result = ExamineBlock(r, s, block, source, p);
-            if (result != GoOn) return result;
+        // A block that holds a candidate or an end mark (or block 1, whatever it holds): only
+        // here are R and S split into the candidate mask and the end mask. In the end block a
+        // candidate above the first end mark lies past the text and is not looked at.
+        std::uint32_t firstCharMask = static_cast<std::uint32_t>(_mm_movemask_epi8(r));
+        const std::uint32_t endMask = static_cast<std::uint32_t>(_mm_movemask_epi8(s));
+        if (endMask != 0) firstCharMask &= (2u << LowestBit(endMask)) - 1;
+        while (firstCharMask != 0) {
+            const int i = LowestBit(firstCharMask);
+            if (Verifies(block + i, p.pattern, p.nextBytesMask, p.nextBytesWord))
+                return static_cast<std::int32_t>(block - source) + i + 1;
+            firstCharMask &= firstCharMask - 1;
         }
+        if (endMask != 0) return 0; // no block after the end block is read
+
         // Four blocks per trip, each loaded only once the one before has passed its test, so
         // nothing past the end block is read. The trip's one loop-carried step is `next += 64`.
         const char* next = reinterpret_cast<const char*>(
             (reinterpret_cast<std::uintptr_t>(block) + 16) & ~std::uintptr_t{15});
         for (;; next += 64) {
-            if (NeedsLook(next, firstCharVector, r, s)) {
+            if (LookMask(next, firstCharVector, r, s) != 0) {
                 block = next;
                 break;
             }
-            if (NeedsLook(next + 16, firstCharVector, r, s)) {
+            if (LookMask(next + 16, firstCharVector, r, s) != 0) {
                 block = next + 16;
                 break;
             }
-            if (NeedsLook(next + 32, firstCharVector, r, s)) {
+            if (LookMask(next + 32, firstCharVector, r, s) != 0) {
                 block = next + 32;
                 break;
             }
-            if (NeedsLook(next + 48, firstCharVector, r, s)) {
+            if (LookMask(next + 48, firstCharVector, r, s) != 0) {
                 block = next + 48;
                 break;
             }
         }
-        look = true;
     }
 }
