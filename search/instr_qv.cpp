@@ -21,8 +21,18 @@ inline std::uint32_t WordAt(const char* p) {
     return word;
 }
 
+// The index of the lowest set bit of a mask that is not 0.
 inline int LowestBit(std::uint32_t mask) {
+#if defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
+    // TZCNT's encoding (REP BSF), as GCC emits by itself: a processor without BMI reads it as
+    // BSF, with the same result for a mask that is not 0; one with BMI runs it as TZCNT, a
+    // single fast micro-op, where BSF is slow (Zen 3). Clang would emit plain BSF.
+    std::uint32_t index;
+    __asm__("rep bsf %1, %0" : "=r"(index) : "r"(mask) : "cc");
+    return static_cast<int>(index);
+#else
     return std::countr_zero(mask);
+#endif
 }
 
 // The candidate at `p` matches when its next four bytes agree under the mask and, for a pattern
