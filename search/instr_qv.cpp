@@ -116,13 +116,17 @@ std::int32_t InstrQV(std::int32_t, const char* source, const char* pattern, std:
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
     __m128i r = _mm_cmpeq_epi8(first, firstCharVector);
     __m128i s = _mm_cmpeq_epi8(r, first);
+    std::uint32_t look = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(r, s)));
     for (;;) {
         // A block that holds a candidate or an end mark (or block 1, whatever it holds): only
         // here are R and S split into the candidate mask and the end mask. In the end block a
         // candidate above the first end mark lies past the text and is not looked at.
-        std::uint32_t firstCharMask = static_cast<std::uint32_t>(_mm_movemask_epi8(r));
         const std::uint32_t endMask = static_cast<std::uint32_t>(_mm_movemask_epi8(s));
-        if (endMask != 0) firstCharMask &= (2u << LowestBit(endMask)) - 1;
+        std::uint32_t firstCharMask = look; // without an end mark, R OR S is R
+        if (endMask != 0) {
+            firstCharMask = static_cast<std::uint32_t>(_mm_movemask_epi8(r));
+            firstCharMask &= (2u << LowestBit(endMask)) - 1;
+        }
         while (firstCharMask != 0) {
             const int i = LowestBit(firstCharMask);
             if (Verifies(block + i, p.pattern, p.nextBytesMask, p.nextBytesWord))
@@ -136,19 +140,19 @@ std::int32_t InstrQV(std::int32_t, const char* source, const char* pattern, std:
         const char* next = reinterpret_cast<const char*>(
             (reinterpret_cast<std::uintptr_t>(block) + 16) & ~std::uintptr_t{15});
         for (;; next += 64) {
-            if (LookMask(next, firstCharVector, r, s) != 0) {
+            if ((look = LookMask(next, firstCharVector, r, s)) != 0) {
                 block = next;
                 break;
             }
-            if (LookMask(next + 16, firstCharVector, r, s) != 0) {
+            if ((look = LookMask(next + 16, firstCharVector, r, s)) != 0) {
                 block = next + 16;
                 break;
             }
-            if (LookMask(next + 32, firstCharVector, r, s) != 0) {
+            if ((look = LookMask(next + 32, firstCharVector, r, s)) != 0) {
                 block = next + 32;
                 break;
             }
-            if (LookMask(next + 48, firstCharVector, r, s) != 0) {
+            if ((look = LookMask(next + 48, firstCharVector, r, s)) != 0) {
                 block = next + 48;
                 break;
             }
