@@ -35,6 +35,20 @@ inline int LowestBit(std::uint32_t mask) {
 #endif
 }
 
+// The bytes from 5 on of a candidate at `p` agree with the pattern's up to its zero. Rarely
+// reached (only past the word compare), so kept out of line: the candidate loop stays small.
+#if defined(_MSC_VER)
+__declspec(noinline)
+#else
+[[gnu::noinline]]
+#endif
+    bool RestAgrees(const char* p, const char* pattern) {
+    for (int j = 5; pattern[j] != 0; ++j) {
+        if (pattern[j] != p[j]) return false;
+    }
+    return true;
+}
+
 // The candidate at `p` matches when its next four bytes agree under the mask and, for a pattern
 // of five or more characters, its bytes from 5 on agree up to the pattern's zero. A candidate
 // lies before the text's zero, which never equals a pattern byte, so this stops inside the text.
@@ -42,12 +56,7 @@ inline bool Verifies(const char* p, const char* pattern, std::uint32_t nextBytes
                      std::uint32_t nextBytesWord) {
     if ((WordAt(p + 1) & nextBytesMask) != nextBytesWord) return false;
     // Above 0xFFFFFF exactly when pattern bytes 1 to 4 are all non-zero.
-    if (nextBytesWord > 0xFFFFFFu) {
-        for (int j = 5; pattern[j] != 0; ++j) {
-            if (pattern[j] != p[j]) return false;
-        }
-    }
-    return true;
+    return nextBytesWord <= 0xFFFFFFu || RestAgrees(p, pattern);
 }
 
 // What a block search needs of the pattern, prepared once per call.
