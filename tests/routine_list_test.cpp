@@ -4,6 +4,7 @@
 // to known answers, so a mistake shared by a routine and its model cannot hide.
 #include "bench/routines.hpp"
 #include "tests/support/bounded_arena.hpp"
+#include "tests/support/contract_placement.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,19 +33,10 @@ std::int32_t BoundedCall(const RoutineEntry& entry, const std::string& text,
             bytes += behind.empty() ? '\0' : behind[i % behind.size()];
         return bytes;
     };
-    const char* placedText;
-    const char* placedPattern;
-    if (entry.contract.patternCopyAfterText) {
-        placedText = textArena.Place(text + '\0' + fill(3) + pattern + '\0', alignment);
-        placedPattern = placedText + text.size() + 4;
-    } else {
-        placedText = textArena.Place(text + '\0', alignment);
-        const std::size_t after = ReadableAfterTextZero(entry.contract, placedText, text.size());
-        placedText = textArena.Place(text + '\0' + fill(after), alignment);
-        placedPattern = patternArena.Place(
-            pattern + '\0' + fill(ReadableAfterPatternZero(entry.contract, pattern.size())),
-            (alignment * 7) % 16);
-    }
+    const PlacedCall placed = PlaceForContract(entry.contract, textArena, patternArena, text,
+                                               pattern, alignment, (alignment * 7) % 16, 3, fill);
+    const char* placedText = placed.text;
+    const char* placedPattern = placed.pattern;
     const std::int32_t length = static_cast<std::int32_t>(pattern.size());
     const void* prepared = entry.prepare ? entry.prepare(placedPattern, length) : nullptr;
     if (entry.reset) entry.reset();

@@ -16,6 +16,7 @@
 // A text or pattern ends at its first zero byte. INSTRBENCH_FUZZ_LIST=1 prints the names.
 #include "bench/routines.hpp"
 #include "tests/support/bounded_arena.hpp"
+#include "tests/support/contract_placement.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -134,25 +135,11 @@ void FuzzRoutine(const Input& in, const RoutineEntry& entry) {
     if (patternLength < contract.minPatternLength || patternLength > contract.maxPatternLength)
         return;
 
-    // The text first, at its alignment, so its address (and so its aligned block) is known.
-    const char* text;
-    const char* pattern;
-    if (contract.patternCopyAfterText) {
-        // Text, zero, the gap, then the pattern's copy and its zero: the last readable byte.
-        std::string run = in.text + '\0' + Behind(in, in.gap) + in.pattern + '\0';
-        text = TextArena->Place(run, in.textAlignment);
-        pattern = text + in.text.size() + 1 + in.gap;
-    } else {
-        // How far the contract reaches past the zero depends on the text's alignment only,
-        // which stays the same however long the run: place it bare to learn the address, then
-        // with the bytes its contract lets the routine read.
-        text = TextArena->Place(in.text + '\0', in.textAlignment);
-        const std::size_t after = ReadableAfterTextZero(contract, text, in.text.size());
-        text = TextArena->Place(in.text + '\0' + Behind(in, after), in.textAlignment);
-        std::string patternRun =
-            in.pattern + '\0' + Behind(in, ReadableAfterPatternZero(contract, in.pattern.size()));
-        pattern = PatternArena->Place(patternRun, in.patternAlignment);
-    }
+    const PlacedCall placed =
+        PlaceForContract(contract, *TextArena, *PatternArena, in.text, in.pattern, in.textAlignment,
+                         in.patternAlignment, in.gap, [&](std::size_t n) { return Behind(in, n); });
+    const char* text = placed.text;
+    const char* pattern = placed.pattern;
 
     const void* prepared = entry.prepare ? entry.prepare(pattern, patternLength) : nullptr;
     if (entry.reset) entry.reset();
