@@ -70,8 +70,6 @@ extern "C" void EndBySignal(int signal) {
     raise(signal);
 }
 
-extern "C" void SuspendBySignal(int);
-
 // SIGTSTP: the terminal's own mode back, then stop as the default action would.
 extern "C" void SuspendBySignal(int) {
     const int savedErrno = errno;
