@@ -21,17 +21,18 @@ inline std::uint32_t WordAt(const char* p) {
     return word;
 }
 
-// The index of the lowest set bit of a mask that is not 0.
-inline int LowestBit(std::uint32_t mask) {
+// The index of the lowest set bit of a mask that is not 0. Unsigned, so a compiler adds it to
+// an address without a sign extension.
+inline std::uint32_t LowestBit(std::uint32_t mask) {
 #if defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
     // TZCNT's encoding (REP BSF), as GCC emits by itself: a processor without BMI reads it as
     // BSF, with the same result for a mask that is not 0; one with BMI runs it as TZCNT, a
     // single fast micro-op, where BSF is slow (Zen 3). Clang would emit plain BSF.
     std::uint32_t index;
     __asm__("rep bsf %1, %0" : "=r"(index) : "r"(mask) : "cc");
-    return static_cast<int>(index);
+    return index;
 #else
-    return std::countr_zero(mask);
+    return static_cast<std::uint32_t>(std::countr_zero(mask));
 #endif
 }
 
@@ -49,14 +50,20 @@ __declspec(noinline)
     return true;
 }
 
-// The candidate at `p` matches when its next four bytes agree under the mask and, for a pattern
-// of five or more characters, its bytes from 5 on agree up to the pattern's zero. A candidate
-// lies before the text's zero, which never equals a pattern byte, so this stops inside the text.
-inline bool Verifies(const char* p, const char* pattern, std::uint32_t nextBytesMask,
-                     std::uint32_t nextBytesWord) {
-    if ((WordAt(p + 1) & nextBytesMask) != nextBytesWord) return false;
-    // Above 0xFFFFFF exactly when pattern bytes 1 to 4 are all non-zero.
-    return nextBytesWord <= 0xFFFFFFu || RestAgrees(p, pattern);
+// A candidate at `p` matches when its next four bytes, the word at `p + 1`, agree with the
+// pattern's under the mask (WordAgrees) and, for a pattern of five or more characters, its
+// bytes from 5 on agree up to the pattern's zero (RestAgrees). A candidate lies before the
+// text's zero, which never equals a pattern byte, so neither reads more than the word's 3 bytes
+// past the text's zero. WordAgrees takes the word's own address: so GCC adds the index to the
+// block in the load itself instead of forming the candidate's address on the hot path.
+inline bool WordAgrees(const char* next, std::uint32_t nextBytesMask, std::uint32_t nextBytesWord) {
+    return (WordAt(next) & nextBytesMask) == nextBytesWord;
+}
+
+// Pattern bytes 1 to 4 are all characters (so bytes from 5 on are to be compared) exactly when
+// their masked word is above 0xFFFFFF.
+inline bool HasRest(std::uint32_t nextBytesWord) {
+    return nextBytesWord > 0xFFFFFFu;
 }
 
 // What a block search needs of the pattern, prepared once per call.
@@ -72,18 +79,25 @@ struct PreparedPattern {
 #define INSTRBENCH_STEP [[gnu::always_inline]] inline
 #endif
 
+// The test for one more candidate after a failed one. A block with candidates holds one or two,
+// so the test is mostly false: told so, GCC lays the candidate loop out with its exit falling
+// through to the next block instead of jumping back to the loop's test on every candidate.
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_expect_with_probability)
+#define INSTRBENCH_MORE_CANDIDATES(mask) __builtin_expect_with_probability((mask) != 0, 1, 0.4)
+#endif
+#endif
+#if !defined(INSTRBENCH_MORE_CANDIDATES)
+#define INSTRBENCH_MORE_CANDIDATES(mask) ((mask) != 0)
+#endif
+
 // One block's step on the common path: the aligned load, R = the block compared with the first
 // byte, S = R compared with the block, and one mask of R OR S, returned: not 0 when the block
 // holds a candidate or an end mark. R and S are kept for that block. Inlined in every compiler,
 // so the walk is straight-line code.
 INSTRBENCH_STEP std::uint32_t LookMask(const char* block, __m128i firstCharVector, __m128i& r,
                                        __m128i& s) {
-    __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
-#if defined(__GNUC__)
-    // Keeps the block in a register: GCC would otherwise fold the load into both compares and
-    // read the block twice.
-    __asm__("" : "+x"(bytes));
-#endif
+    const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
     r = _mm_cmpeq_epi8(bytes, firstCharVector);
     s = _mm_cmpeq_epi8(r, bytes);
     std::uint32_t mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(r, s)));
@@ -122,47 +136,60 @@ std::int32_t InstrQV(std::int32_t, const char* source, const char* pattern, std:
     // 16-byte boundary above the one before and is loaded aligned; when the source is m bytes
     // past a boundary, block 2 repeats the last m bytes of block 1.
     const char* block = source;
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+#if defined(__GNUC__)
+    // Keeps block 1 in a register: the 32-bit GCC builds would otherwise store it to the stack
+    // and read it back for each compare.
+    __asm__("" : "+x"(first));
+#endif
     __m128i r = _mm_cmpeq_epi8(first, firstCharVector);
     __m128i s = _mm_cmpeq_epi8(r, first);
     std::uint32_t look = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(r, s)));
     for (;;) {
         // A block that holds a candidate or an end mark (or block 1, whatever it holds): only
-        // here are R and S split into the candidate mask and the end mask. In the end block a
-        // candidate above the first end mark lies past the text and is not looked at.
+        // here are R and S split into the candidate mask and the end mask.
         const std::uint32_t endMask = static_cast<std::uint32_t>(_mm_movemask_epi8(s));
-        std::uint32_t firstCharMask = look; // without an end mark, R OR S is R
-        if (endMask != 0) {
-            firstCharMask = static_cast<std::uint32_t>(_mm_movemask_epi8(r));
+        if (endMask != 0) [[unlikely]] {
+            // The end block: a candidate above the first end mark lies past the text and is not
+            // looked at, and no block after this one is read.
+            std::uint32_t firstCharMask = static_cast<std::uint32_t>(_mm_movemask_epi8(r));
             firstCharMask &= (2u << LowestBit(endMask)) - 1;
+            for (; firstCharMask != 0; firstCharMask &= firstCharMask - 1) {
+                const std::uint32_t i = LowestBit(firstCharMask);
+                if (WordAgrees(block + i + 1, p.nextBytesMask, p.nextBytesWord)) {
+                    if (!HasRest(p.nextBytesWord) || RestAgrees(block + i, p.pattern))
+                        return static_cast<std::int32_t>(block - source + i + 1);
+                }
+            }
+            return 0;
         }
-        while (firstCharMask != 0) {
-            const int i = LowestBit(firstCharMask);
-            if (Verifies(block + i, p.pattern, p.nextBytesMask, p.nextBytesWord))
-                return static_cast<std::int32_t>(block - source) + i + 1;
-            firstCharMask &= firstCharMask - 1;
+        // Without an end mark, R OR S is R: its mask is the candidate mask. Nearly every
+        // candidate fails the word compare, so that is the path laid out straight.
+        for (std::uint32_t firstCharMask = look; INSTRBENCH_MORE_CANDIDATES(firstCharMask);
+             firstCharMask &= firstCharMask - 1) {
+            const std::uint32_t i = LowestBit(firstCharMask);
+            if (WordAgrees(block + i + 1, p.nextBytesMask, p.nextBytesWord)) [[unlikely]] {
+                if (!HasRest(p.nextBytesWord) || RestAgrees(block + i, p.pattern))
+                    return static_cast<std::int32_t>(block - source + i + 1);
+            }
         }
-        if (endMask != 0) return 0; // no block after the end block is read
 
         // Four blocks per trip, each loaded only once the one before has passed its test, so
-        // nothing past the end block is read. The trip's one loop-carried step is `next += 64`.
-        const char* next = reinterpret_cast<const char*>(
-            (reinterpret_cast<std::uintptr_t>(block) + 16) & ~std::uintptr_t{15});
-        for (;; next += 64) {
-            if ((look = LookMask(next, firstCharVector, r, s)) != 0) {
-                block = next;
+        // nothing past the end block is read. The trip's one loop-carried step is `block += 64`.
+        block = reinterpret_cast<const char*>((reinterpret_cast<std::uintptr_t>(block) + 16) &
+                                              ~std::uintptr_t{15});
+        for (;; block += 64) {
+            if ((look = LookMask(block, firstCharVector, r, s)) != 0) break;
+            if ((look = LookMask(block + 16, firstCharVector, r, s)) != 0) {
+                block += 16;
                 break;
             }
-            if ((look = LookMask(next + 16, firstCharVector, r, s)) != 0) {
-                block = next + 16;
+            if ((look = LookMask(block + 32, firstCharVector, r, s)) != 0) {
+                block += 32;
                 break;
             }
-            if ((look = LookMask(next + 32, firstCharVector, r, s)) != 0) {
-                block = next + 32;
-                break;
-            }
-            if ((look = LookMask(next + 48, firstCharVector, r, s)) != 0) {
-                block = next + 48;
+            if ((look = LookMask(block + 48, firstCharVector, r, s)) != 0) {
+                block += 48;
                 break;
             }
         }
