@@ -4,10 +4,12 @@
 // kernel32 and msvcrt functions, platform_posix.cpp stands in for them on Linux, and cpu.cpp
 // reads CPUID and the time-stamp counter through the compiler's intrinsics. No failure of any
 // call here is reported: a text that cannot be written is lost, a refused priority change is
-// ignored, and the run goes on.
+// ignored, and the run goes on. The two calls that start a program again (for the paired
+// comparison's child processes) are the exception: they say when they fail.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Writes `length` bytes from `text` to standard output in one request, unbuffered and without
 // line-end translation. Returns the count of bytes the write reported (0 when it failed).
@@ -57,3 +59,13 @@ void Serialise();
 
 // The 64-bit time-stamp counter (RDTSC).
 std::uint64_t ReadTimeStamp();
+
+// The path of the running program's own file, for starting it again; empty when it cannot be
+// found.
+std::string ProgramPath();
+
+// Starts `arguments[0]` with the null-terminated `arguments` as its argument list (on Windows
+// each quoted into one command line), collects its standard output into `output` and waits for
+// it to end; its standard error is ours. Returns its exit code, or -1 when it could not be
+// started.
+std::int32_t RunChild(const char* const* arguments, std::string& output);

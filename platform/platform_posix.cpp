@@ -1,6 +1,6 @@
 // The Linux side of the seam: write(2) for output, termios for the key wait (and for echo off
 // during the run, given back on every way out), nanosleep for the pause and setpriority for the
-// measurement priority.
+// measurement priority, fork and exec for a child process.
 #include "platform/platform.hpp"
 
 #include <cerrno>
@@ -11,6 +11,7 @@
 
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -268,4 +269,47 @@ void EndProcess(std::int32_t code) {
     ModeInForce = OwnModeNone;
     GiveBackTerminal();
     std::exit(code);
+}
+
+std::string ProgramPath() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return std::string();
+    return std::string(path, static_cast<std::size_t>(length));
+}
+
+std::int32_t RunChild(const char* const* arguments, std::string& output) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return -1;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return -1;
+    }
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        execv(arguments[0], const_cast<char* const*>(arguments));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+        if (got > 0) {
+            output.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        break;
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return -1;
 }

@@ -1,4 +1,5 @@
-// The Windows side of the seam: the kernel32 and msvcrt calls themselves.
+// The Windows side of the seam: the kernel32 and msvcrt calls themselves (CreateProcess and a
+// pipe for a child process).
 #include "platform/platform.hpp"
 
 #define WIN32_LEAN_AND_MEAN
@@ -39,4 +40,73 @@ void StartConsole() {
 
 void EndProcess(std::int32_t code) {
     ExitProcess(static_cast<UINT>(code));
+}
+
+std::string ProgramPath() {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return std::string();
+    return std::string(path, length);
+}
+
+namespace {
+
+// One argument as the C runtime's parser reads it back: quoted, with the backslashes before a
+// quote (and before the closing quote) doubled.
+void AppendQuoted(std::string& line, const char* argument) {
+    line += '"';
+    std::size_t backslashes = 0;
+    for (const char* p = argument; *p != '\0'; ++p) {
+        if (*p == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (*p == '"')
+            line.append(2 * backslashes + 1, '\\');
+        else
+            line.append(backslashes, '\\');
+        backslashes = 0;
+        line += *p;
+    }
+    line.append(2 * backslashes, '\\');
+    line += '"';
+}
+
+} // namespace
+
+std::int32_t RunChild(const char* const* arguments, std::string& output) {
+    std::string line;
+    for (const char* const* a = arguments; *a != nullptr; ++a) {
+        if (a != arguments) line += ' ';
+        AppendQuoted(line, *a);
+    }
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return -1;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0); // only the write end goes across
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessA(arguments[0], line.data(), nullptr, nullptr, TRUE, 0,
+                                        nullptr, nullptr, &startup, &process);
+    CloseHandle(writeEnd);
+    if (!started) {
+        CloseHandle(readEnd);
+        return -1;
+    }
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        output.append(buffer, got);
+    CloseHandle(readEnd);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    const BOOL known = GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return known ? static_cast<std::int32_t>(code) : -1;
 }

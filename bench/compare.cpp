@@ -1,0 +1,780 @@
+// instrbench_compare A B: is B faster or slower than A, and by how much, on each workload.
+//
+// Rounds: each times A, A again, B and a fixed throughput probe once each, in shuffled order;
+// every sample is about a million ticks of calls and follows one untimed, checked call. The
+// figure of a workload is the median per-round ratio B / A, with a distribution-free 95 %
+// interval (order statistics of the binomial). A round whose probe is well above the lowest
+// probe seen ran on a contended host and is dropped. The whole measurement runs in several
+// child processes (this program again, with --child), each with a fresh address layout, and at
+// each offset past a 64-byte line the routines were built at (bench/placement.hpp). A/A is part
+// of every report. Needs no Google Benchmark, so it runs in the 32-bit and the Windows builds.
+#include "bench/placement.hpp"
+#include "bench/routines.hpp"
+#include "bench/workloads.hpp"
+#include "platform/platform.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Exit codes, also in the README.
+enum : int {
+    ExitDone = 0,        // measured; every verdict as printed
+    ExitBadInput = 1,    // a usage error, a name not in the list, a pattern matching nothing
+    ExitWrongResult = 2, // A or B returned a wrong result: nothing of it was timed
+    ExitContended = 3,   // too few uncontended rounds within the limit: the figures are not trusted
+    ExitSlower = 4,      // --fail-if-slower: B is slower than A by more than the given percentage
+};
+
+constexpr double SampleTicks = 1e6;
+// A probe this far above the lowest one seen marks its round as contended.
+constexpr double ContendedProbe = 1.15;
+// Rounds tried per round wanted before the host is called contended.
+constexpr int RoundLimitFactor = 3;
+
+struct Options {
+    std::string a, b;
+    std::string workload; // regex; empty: the program's workload and the real-text summaries
+    std::string json;
+    std::vector<std::string> textFiles;
+    double failIfSlower = -1; // per cent; below 0: no gate
+    int rounds = 15;          // kept rounds per placement per process
+    int processes = 5;
+    int placements = 0; // 0: every placement built
+    int child = -1;     // the child's index, in a child process
+};
+
+void Usage() {
+    std::fprintf(stderr, "usage: instrbench_compare A B [--workload REGEX] [--json FILE] "
+                         "[--fail-if-slower=PCT] [--text=FILE]... [--rounds=N] [--processes=N] "
+                         "[--placements=N]\n");
+}
+
+// --name=value or --name value; advances `i` past a separate value.
+bool TakeValue(int argc, char** argv, int& i, const char* name, std::string& value) {
+    const std::size_t length = std::strlen(name);
+    const char* arg = argv[i];
+    if (std::strncmp(arg, name, length) != 0) return false;
+    if (arg[length] == '=') {
+        value = arg + length + 1;
+        return true;
+    }
+    if (arg[length] == '\0' && i + 1 < argc) {
+        value = argv[++i];
+        return true;
+    }
+    return false;
+}
+
+bool ParseCount(const std::string& text, int& value) {
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || parsed < 1 || parsed > 100000) return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    std::vector<std::string> names;
+    for (int i = 1; i < argc; ++i) {
+        std::string value;
+        const char* arg = argv[i];
+        if (TakeValue(argc, argv, i, "--workload", value)) {
+            options.workload = value;
+        } else if (TakeValue(argc, argv, i, "--json", value)) {
+            options.json = value;
+        } else if (TakeValue(argc, argv, i, "--text", value)) {
+            options.textFiles.push_back(value);
+        } else if (TakeValue(argc, argv, i, "--fail-if-slower", value)) {
+            char* end = nullptr;
+            options.failIfSlower = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || options.failIfSlower < 0) {
+                std::fprintf(stderr,
+                             "instrbench_compare: --fail-if-slower takes a percentage "
+                             "of 0 or more, not '%s'\n",
+                             value.c_str());
+                return false;
+            }
+        } else if (TakeValue(argc, argv, i, "--rounds", value) ||
+                   TakeValue(argc, argv, i, "--processes", value) ||
+                   TakeValue(argc, argv, i, "--placements", value) ||
+                   TakeValue(argc, argv, i, "--child", value)) {
+            const std::string flag(arg, std::strcspn(arg, "="));
+            int count = 0;
+            const bool child = flag == "--child";
+            if (child ? (value != "0" && !ParseCount(value, count)) : !ParseCount(value, count)) {
+                std::fprintf(stderr, "instrbench_compare: %s takes a count, not '%s'\n",
+                             flag.c_str(), value.c_str());
+                return false;
+            }
+            (flag == "--rounds"       ? options.rounds
+             : flag == "--processes"  ? options.processes
+             : flag == "--placements" ? options.placements
+                                      : options.child) = count;
+        } else if (arg[0] == '-' && arg[1] == '-') {
+            std::fprintf(stderr, "instrbench_compare: unknown option %s\n", arg);
+            return false;
+        } else {
+            names.push_back(arg);
+        }
+    }
+    if (names.size() != 2) {
+        std::fprintf(stderr, "instrbench_compare: give two routines, A and B\n");
+        return false;
+    }
+    options.a = names[0];
+    options.b = names[1];
+    return true;
+}
+
+// ---- the routines: a list entry, and where its copies sit ----
+
+struct Placed {
+    std::int32_t (*search)(const SearchCall& call);
+    std::int32_t offset; // compiled for; -1 for the routine as linked
+    std::int32_t landed; // address modulo 64, as measured
+};
+
+struct Routine {
+    std::string name;
+    const RoutineEntry* entry = nullptr; // model, contract, prepare, reset
+    std::vector<Placed> placements;
+};
+
+const RoutineEntry* FindEntry(std::string_view name) {
+    for (const RoutineEntry& entry : MeasuredRoutines())
+        if (name == entry.name) return &entry;
+    return nullptr;
+}
+
+std::int32_t Landed(std::uintptr_t address) {
+    return static_cast<std::int32_t>(address % 64);
+}
+
+// The entry named `name` with its placed copies, or a variant that only copies have (its model
+// and contract the entry's that the copies name). False when neither exists.
+bool FindRoutine(const std::string& name, Routine& routine) {
+    routine.name = name;
+    for (const PlacedCopy* copy : PlacedCopies()) {
+        if (name != copy->name) continue;
+        routine.entry = FindEntry(copy->entry);
+        routine.placements.push_back({copy->search, copy->offset, Landed(copy->address)});
+    }
+    if (routine.placements.empty()) {
+        routine.entry = FindEntry(name);
+        if (routine.entry != nullptr) {
+            const auto address = reinterpret_cast<std::uintptr_t>(routine.entry->search);
+            routine.placements.push_back({routine.entry->search, -1, Landed(address)});
+        }
+    }
+    return routine.entry != nullptr;
+}
+
+void ListNames() {
+    std::fprintf(stderr, "the routines are:");
+    for (const RoutineEntry& entry : MeasuredRoutines())
+        std::fprintf(stderr, " %s", entry.name);
+    std::string seen;
+    for (const PlacedCopy* copy : PlacedCopies()) {
+        if (FindEntry(copy->name) != nullptr ||
+            seen.find(std::string(" ") + copy->name + " ") != std::string::npos)
+            continue;
+        seen += std::string(" ") + copy->name + " ";
+        std::fprintf(stderr, " %s", copy->name);
+    }
+    std::fprintf(stderr, "\n");
+}
+
+// ---- the workloads ----
+
+struct Task {
+    std::string name;
+    std::vector<SearchCall> calls; // prepared left null; each routine prepares its own
+};
+
+void AddCalls(const Workload& w, std::vector<SearchCall>& calls) {
+    for (const char* pattern : w.patterns) {
+        const auto length = static_cast<std::int32_t>(std::strlen(pattern));
+        calls.push_back(SearchCall{w.text, pattern, length, 1, 0, nullptr});
+    }
+}
+
+struct Catalogue {
+    std::vector<std::unique_ptr<Workload>> synthetic;
+    std::vector<RealSet> real;
+    std::vector<Task> tasks;
+    std::vector<bool> byDefault;
+};
+
+// Every workload by name: the benchmark's rows (Mainstr/sum, prose_rare16_end/4096, ...), each
+// real-text length (real_dna_found16/65536) and each real-text set with all its lengths
+// together (real_dna_found/65536). The defaults: the program's workload and the sets.
+void MakeCatalogue(const std::vector<RealText>& texts, Catalogue& catalogue) {
+    catalogue.synthetic = MakeWorkloads();
+    catalogue.real = MakeRealSets(texts);
+    for (const auto& w : catalogue.synthetic) {
+        Task task{w->name + "/" + w->size, {}};
+        AddCalls(*w, task.calls);
+        catalogue.byDefault.push_back(task.name == "Mainstr/sum" || task.name == "Mainstr/sum_x");
+        catalogue.tasks.push_back(std::move(task));
+    }
+    for (const RealSet& set : catalogue.real) {
+        Task whole{set.name + "/" + set.size, {}};
+        // Lengths taken in turn, so every batch of calls holds several of them.
+        std::vector<std::vector<SearchCall>> byLength;
+        for (const auto& w : set.byLength) {
+            Task task{w->name + "/" + w->size, {}};
+            AddCalls(*w, task.calls);
+            byLength.push_back(task.calls);
+            catalogue.byDefault.push_back(false);
+            catalogue.tasks.push_back(std::move(task));
+        }
+        for (std::size_t k = 0; k < PatternsPerRow; ++k)
+            for (const auto& calls : byLength)
+                if (k < calls.size()) whole.calls.push_back(calls[k]);
+        catalogue.byDefault.push_back(true);
+        catalogue.tasks.push_back(std::move(whole));
+    }
+}
+
+bool Serves(const RoutineEntry& entry, const SearchCall& call) {
+    return call.patternLength >= entry.contract.minPatternLength &&
+           call.patternLength <= entry.contract.maxPatternLength;
+}
+
+// One routine's calls of a task, prepared, with the results its model gives.
+struct Prepared {
+    std::vector<SearchCall> calls;
+    std::vector<std::int32_t> expected;
+    const RoutineEntry* entry;
+    ~Prepared() {
+        if (entry->release)
+            for (const SearchCall& call : calls)
+                entry->release(call.prepared);
+    }
+};
+
+std::unique_ptr<Prepared> Prepare(const Routine& routine, const std::vector<SearchCall>& calls) {
+    auto prepared = std::make_unique<Prepared>();
+    prepared->entry = routine.entry;
+    prepared->calls = calls;
+    for (SearchCall& call : prepared->calls) {
+        if (routine.entry->prepare)
+            call.prepared = routine.entry->prepare(call.pattern, call.patternLength);
+        if (routine.entry->reset) routine.entry->reset();
+        prepared->expected.push_back(routine.entry->model(call));
+    }
+    return prepared;
+}
+
+// Every call at every placement against the model. Prints the first wrong one.
+bool CheckAll(const Routine& routine, const Prepared& prepared, const std::string& task) {
+    for (const Placed& placed : routine.placements) {
+        for (std::size_t k = 0; k < prepared.calls.size(); ++k) {
+            if (routine.entry->reset) routine.entry->reset();
+            const std::int32_t got = placed.search(prepared.calls[k]);
+            if (got != prepared.expected[k]) {
+                std::fprintf(stderr,
+                             "instrbench_compare: wrong result from %s on %s (pattern %zu): %d, "
+                             "expected %d; it is not timed\n",
+                             routine.name.c_str(), task.c_str(), k, got, prepared.expected[k]);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// ---- one process's rounds ----
+
+// Fixed work that competes for the core's throughput: eight independent multiply chains. Slower
+// by 1.9 times when another thread shares the core, and by less than 1.1 when the clock drops.
+volatile std::uint64_t ProbeSeed = 3;
+volatile std::uint64_t ProbeSink = 0;
+
+std::uint64_t RunProbe(std::uint64_t steps) {
+    std::uint64_t x[8];
+    for (int k = 0; k < 8; ++k)
+        x[k] = ProbeSeed + static_cast<std::uint64_t>(k);
+    for (std::uint64_t i = 0; i < steps; ++i)
+        for (int k = 0; k < 8; ++k)
+            x[k] = x[k] * 0x9E3779B97F4A7C15ull + i;
+    std::uint64_t sum = 0;
+    for (int k = 0; k < 8; ++k)
+        sum ^= x[k];
+    return sum;
+}
+
+std::uint64_t TimeProbe(std::uint64_t steps) {
+    const std::uint64_t t0 = ReadTimeStamp();
+    ProbeSink = RunProbe(steps);
+    return ReadTimeStamp() - t0;
+}
+
+// A batch of `count` calls from `first` round the task's calls: the ticks it took, after one
+// untimed call of its first. False when a result was wrong.
+bool TimeBatch(const Placed& placed, const Prepared& prepared, std::size_t first, std::size_t count,
+               std::uint64_t& ticks) {
+    const std::size_t n = prepared.calls.size();
+    if (placed.search(prepared.calls[first]) != prepared.expected[first]) return false;
+    std::int64_t sum = 0, expected = 0;
+    const std::uint64_t t0 = ReadTimeStamp();
+    for (std::size_t j = 0, k = first; j < count; ++j) {
+        sum += placed.search(prepared.calls[k]);
+        if (++k == n) k = 0;
+    }
+    ticks = ReadTimeStamp() - t0;
+    for (std::size_t j = 0, k = first; j < count; ++j) {
+        expected += prepared.expected[k];
+        if (++k == n) k = 0;
+    }
+    return sum == expected;
+}
+
+struct Round {
+    int placement;
+    std::uint64_t probe, a, a2, b;
+};
+
+// A child's measurement of one task: rounds at every placement until each has `rounds` kept ones
+// (probe within ContendedProbe of the lowest seen), or the round limit. Prints one line per
+// round for the parent: "round <placement> <probe> <A> <A again> <B>".
+int MeasureTask(const Options& options, const Routine& a, const Routine& b, const Task& task,
+                std::uint64_t probeSteps, std::uint64_t& probeFloor) {
+    std::vector<SearchCall> calls;
+    for (const SearchCall& call : task.calls)
+        if (Serves(*a.entry, call) && Serves(*b.entry, call)) calls.push_back(call);
+    const auto pa = Prepare(a, calls);
+    const auto pb = Prepare(b, calls);
+    const int placements = static_cast<int>(std::max(a.placements.size(), b.placements.size()));
+    const int used = options.placements > 0 ? std::min(options.placements, placements) : placements;
+    auto placedA = [&](int p) {
+        return a.placements[std::min<std::size_t>(p, a.placements.size() - 1)];
+    };
+    auto placedB = [&](int p) {
+        return b.placements[std::min<std::size_t>(p, b.placements.size() - 1)];
+    };
+
+    // Calls per sample: about SampleTicks of A, the same count for every sample of the task.
+    std::size_t count = 1;
+    for (;;) {
+        std::uint64_t ticks = 0;
+        if (!TimeBatch(placedA(0), *pa, 0, count, ticks)) return ExitWrongResult;
+        if (static_cast<double>(ticks) >= SampleTicks / 4 || count >= (1u << 24)) {
+            count = std::max<std::size_t>(
+                1,
+                static_cast<std::size_t>(static_cast<double>(count) * SampleTicks /
+                                         static_cast<double>(std::max<std::uint64_t>(ticks, 1))));
+            break;
+        }
+        count *= 4;
+    }
+    std::printf("task %s %zu %zu\n", task.name.c_str(), calls.size(), count);
+
+    std::vector<Round> rounds;
+    std::vector<int> kept(static_cast<std::size_t>(used));
+    std::uint64_t order = 0x2545F4914F6CDD1Dull ^ static_cast<std::uint64_t>(options.child);
+    std::size_t cursor = 0;
+    const int limit = RoundLimitFactor * options.rounds * used;
+    bool enough = false;
+    for (int r = 0; r < limit && !enough; ++r) {
+        const int p = r % used;
+        Round round{p, 0, 0, 0, 0};
+        int slots[4] = {0, 1, 2, 3};
+        for (int k = 3; k > 0; --k) { // Fisher-Yates with xorshift
+            order ^= order << 13;
+            order ^= order >> 7;
+            order ^= order << 17;
+            std::swap(slots[k], slots[order % static_cast<std::uint64_t>(k + 1)]);
+        }
+        for (int slot : slots) {
+            bool right = true;
+            if (slot == 0) round.probe = TimeProbe(probeSteps);
+            if (slot == 1) right = TimeBatch(placedA(p), *pa, cursor, count, round.a);
+            if (slot == 2) right = TimeBatch(placedA(p), *pa, cursor, count, round.a2);
+            if (slot == 3) right = TimeBatch(placedB(p), *pb, cursor, count, round.b);
+            if (!right) {
+                std::fprintf(stderr, "instrbench_compare: wrong result from %s on %s in a round\n",
+                             (slot == 3 ? b : a).name.c_str(), task.name.c_str());
+                return ExitWrongResult;
+            }
+        }
+        cursor = (cursor + count) % calls.size();
+        probeFloor = std::min(probeFloor, round.probe);
+        rounds.push_back(round);
+        std::printf(
+            "round %d %llu %llu %llu %llu\n", p, static_cast<unsigned long long>(round.probe),
+            static_cast<unsigned long long>(round.a), static_cast<unsigned long long>(round.a2),
+            static_cast<unsigned long long>(round.b));
+        std::fill(kept.begin(), kept.end(), 0);
+        for (const Round& seen : rounds)
+            if (static_cast<double>(seen.probe) <= ContendedProbe * static_cast<double>(probeFloor))
+                ++kept[static_cast<std::size_t>(seen.placement)];
+        enough = *std::min_element(kept.begin(), kept.end()) >= options.rounds;
+    }
+    std::printf("end %s\n", enough ? "enough" : "contended");
+    std::fflush(stdout);
+    return ExitDone;
+}
+
+// ---- the parent: the figures over the processes ----
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return std::nan("");
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The 95 % interval of the median of `values`: the order statistics j and n-1-j (0-based) with
+// j the largest count for which P(Binomial(n, 1/2) < j) stays within 2.5 %.
+void MedianInterval(std::vector<double> values, double& low, double& high) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    if (n == 0) {
+        low = high = std::nan("");
+        return;
+    }
+    double below = 0; // P(X < j)
+    std::size_t j = 0;
+    const double logHalf = static_cast<double>(n) * std::log(0.5);
+    double logChoose = 0; // log C(n, j)
+    while (j < n / 2) {
+        const double next = below + std::exp(logChoose + logHalf);
+        if (next > 0.025) break;
+        below = next;
+        logChoose += std::log(static_cast<double>(n - j)) - std::log(static_cast<double>(j + 1));
+        ++j;
+    }
+    // With too few values even the extremes cover less than 95 %: they are the interval.
+    const std::size_t lowIndex = j == 0 ? 0 : j - 1;
+    low = values[lowIndex];
+    high = values[n - 1 - lowIndex];
+}
+
+struct ProcessTask {
+    std::vector<Round> rounds;
+    bool contended = false;
+};
+
+struct Figure {
+    std::string workload, pair, verdict;
+    double ratio, low, high, processLow, processHigh, placementSpread;
+    std::size_t rounds, dropped;
+};
+
+// Per process: the median over placements of the per-placement median ratio; the figure is the
+// median of those, with their range. The interval is over every kept round of every process.
+// The placement spread is the range of the per-placement medians over all processes.
+Figure MakeFigure(const std::string& workload, const std::string& pair,
+                  const std::vector<ProcessTask>& processes,
+                  const std::vector<std::uint64_t>& floors, bool againstItself, int placements) {
+    Figure f{workload, pair, "undecided", 0, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<double> processFigures, pooled;
+    std::vector<std::vector<double>> byPlacement(static_cast<std::size_t>(placements));
+    for (std::size_t k = 0; k < processes.size(); ++k) {
+        std::vector<std::vector<double>> mine(static_cast<std::size_t>(placements));
+        for (const Round& r : processes[k].rounds) {
+            if (static_cast<double>(r.probe) > ContendedProbe * static_cast<double>(floors[k])) {
+                ++f.dropped;
+                continue;
+            }
+            const double ratio =
+                static_cast<double>(againstItself ? r.a2 : r.b) / static_cast<double>(r.a);
+            mine[static_cast<std::size_t>(r.placement)].push_back(ratio);
+            byPlacement[static_cast<std::size_t>(r.placement)].push_back(ratio);
+            pooled.push_back(ratio);
+        }
+        std::vector<double> medians;
+        for (const auto& ratios : mine)
+            if (!ratios.empty()) medians.push_back(Median(ratios));
+        if (!medians.empty()) processFigures.push_back(Median(medians));
+    }
+    f.rounds = pooled.size();
+    if (processFigures.empty()) return f;
+    f.ratio = Median(processFigures);
+    f.processLow = *std::min_element(processFigures.begin(), processFigures.end());
+    f.processHigh = *std::max_element(processFigures.begin(), processFigures.end());
+    MedianInterval(pooled, f.low, f.high);
+    std::vector<double> placementMedians;
+    for (const auto& ratios : byPlacement)
+        if (!ratios.empty()) placementMedians.push_back(Median(ratios));
+    f.placementSpread = *std::max_element(placementMedians.begin(), placementMedians.end()) -
+                        *std::min_element(placementMedians.begin(), placementMedians.end());
+    // Decided only when the interval leaves 1 out, every process agrees on the side, and the
+    // difference is larger than what placement alone moves.
+    const double difference = std::fabs(f.ratio - 1);
+    if (difference > f.placementSpread) {
+        if (f.low > 1 && f.processLow > 1) f.verdict = "slower";
+        if (f.high < 1 && f.processHigh < 1) f.verdict = "faster";
+    }
+    return f;
+}
+
+std::string PlacementText(const Routine& routine) {
+    std::string text;
+    for (const Placed& placed : routine.placements) {
+        if (!text.empty()) text += ' ';
+        text += placed.offset < 0 ? "linked@" + std::to_string(placed.landed)
+                                  : std::to_string(placed.landed);
+    }
+    return text;
+}
+
+std::string JsonText(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+bool WriteJson(const std::string& path, const Options& options,
+               const std::vector<Figure>& figures) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) return false;
+    std::fprintf(file, "[\n");
+    for (std::size_t k = 0; k < figures.size(); ++k) {
+        const Figure& f = figures[k];
+        const bool self = f.pair == "A/A";
+        std::fprintf(file,
+                     "  {\"workload\": %s, \"a\": %s, \"b\": %s, \"ratio\": %.5f, \"low\": %.5f, "
+                     "\"high\": %.5f, \"verdict\": %s, \"process_low\": %.5f, \"process_high\": "
+                     "%.5f, \"placement_spread\": %.5f, \"rounds\": %zu, \"dropped\": %zu}%s\n",
+                     JsonText(f.workload).c_str(), JsonText(options.a).c_str(),
+                     JsonText(self ? options.a : options.b).c_str(), f.ratio, f.low, f.high,
+                     JsonText(f.verdict).c_str(), f.processLow, f.processHigh, f.placementSpread,
+                     f.rounds, f.dropped, k + 1 < figures.size() ? "," : "");
+    }
+    std::fprintf(file, "]\n");
+    return std::fclose(file) == 0;
+}
+
+// Reads one child's lines into `tasks` (in the order of `names`) and its probe floor.
+bool ParseChild(const std::string& output, std::vector<ProcessTask>& tasks, std::uint64_t& floor) {
+    std::istringstream lines(output);
+    std::string line;
+    int current = -1;
+    floor = ~std::uint64_t{0};
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if (kind == "task") {
+            ++current;
+            if (current >= static_cast<int>(tasks.size())) return false;
+        } else if (kind == "round" && current >= 0) {
+            Round r{};
+            unsigned long long probe, a, a2, b;
+            fields >> r.placement >> probe >> a >> a2 >> b;
+            if (!fields) return false;
+            r.probe = probe;
+            r.a = a;
+            r.a2 = a2;
+            r.b = b;
+            floor = std::min(floor, r.probe);
+            tasks[static_cast<std::size_t>(current)].rounds.push_back(r);
+        } else if (kind == "end" && current >= 0) {
+            std::string how;
+            fields >> how;
+            tasks[static_cast<std::size_t>(current)].contended = how != "enough";
+        }
+    }
+    return current + 1 == static_cast<int>(tasks.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        Usage();
+        return ExitBadInput;
+    }
+    Routine a, b;
+    for (auto [name, routine] : {std::pair{&options.a, &a}, std::pair{&options.b, &b}}) {
+        if (!FindRoutine(*name, *routine)) {
+            std::fprintf(stderr, "instrbench_compare: no routine named '%s' in the list\n",
+                         name->c_str());
+            ListNames();
+            return ExitBadInput;
+        }
+    }
+    std::vector<RealText> texts = BuiltInTexts();
+    for (const std::string& path : options.textFiles) {
+        RealText text;
+        std::string error;
+        if (!ReadTextFile(path, text, error)) {
+            std::fprintf(stderr, "instrbench_compare: %s\n", error.c_str());
+            return ExitBadInput;
+        }
+        texts.push_back(std::move(text));
+    }
+
+    // A child moves its heap by a different amount, on top of the system's own randomisation,
+    // so the texts' page offsets differ between processes as well.
+    const std::vector<char> shift(options.child > 0 ? static_cast<std::size_t>(options.child) * 4160
+                                                    : 0);
+    Catalogue catalogue;
+    MakeCatalogue(texts, catalogue);
+    std::vector<const Task*> chosen;
+    try {
+        const std::regex pattern(options.workload, std::regex::ECMAScript);
+        for (std::size_t k = 0; k < catalogue.tasks.size(); ++k) {
+            const bool wanted = options.workload.empty()
+                                    ? catalogue.byDefault[k]
+                                    : std::regex_search(catalogue.tasks[k].name, pattern);
+            if (wanted) chosen.push_back(&catalogue.tasks[k]);
+        }
+    } catch (const std::regex_error& error) {
+        std::fprintf(stderr,
+                     "instrbench_compare: --workload '%s' is not a regular expression: %s\n",
+                     options.workload.c_str(), error.what());
+        return ExitBadInput;
+    }
+    if (chosen.empty()) {
+        std::fprintf(stderr,
+                     "instrbench_compare: no workload matches '%s'; the workloads are "
+                     "named like Mainstr/sum, real_prose_found/65536, "
+                     "real_dna_absent16/4096\n",
+                     options.workload.c_str());
+        return ExitBadInput;
+    }
+    // Drop what one of the two cannot be called on (a pattern length outside its contract).
+    std::vector<const Task*> tasks;
+    for (const Task* task : chosen) {
+        const bool any = std::any_of(task->calls.begin(), task->calls.end(), [&](const auto& c) {
+            return Serves(*a.entry, c) && Serves(*b.entry, c);
+        });
+        if (any)
+            tasks.push_back(task);
+        else if (options.child < 0)
+            std::fprintf(stderr, "note: %s has no pattern length both routines take: left out\n",
+                         task->name.c_str());
+    }
+    if (tasks.empty()) {
+        std::fprintf(stderr,
+                     "instrbench_compare: no chosen workload has a pattern both %s and "
+                     "%s take\n",
+                     options.a.c_str(), options.b.c_str());
+        return ExitBadInput;
+    }
+
+    if (options.child >= 0) {
+        RaisePriority();
+        // The probe's length: about SampleTicks on this host as it is now.
+        std::uint64_t steps = 1024;
+        while (TimeProbe(steps) < SampleTicks / 4)
+            steps *= 2;
+        steps = static_cast<std::uint64_t>(static_cast<double>(steps) * SampleTicks /
+                                           static_cast<double>(TimeProbe(steps)));
+        std::uint64_t floor = ~std::uint64_t{0};
+        for (const Task* task : tasks) {
+            const int code = MeasureTask(options, a, b, *task, steps, floor);
+            if (code != ExitDone) return code;
+        }
+        RestorePriority();
+        return ExitDone;
+    }
+
+    // Checked once here, every call at every placement, before any child times anything.
+    for (const Task* task : tasks) {
+        std::vector<SearchCall> calls;
+        for (const SearchCall& call : task->calls)
+            if (Serves(*a.entry, call) && Serves(*b.entry, call)) calls.push_back(call);
+        for (const Routine* routine : {&a, &b}) {
+            const auto prepared = Prepare(*routine, calls);
+            if (!CheckAll(*routine, *prepared, task->name)) return ExitWrongResult;
+        }
+    }
+
+    const std::string self = ProgramPath().empty() ? std::string(argv[0]) : ProgramPath();
+    std::vector<std::vector<ProcessTask>> byProcess;
+    std::vector<std::uint64_t> floors;
+    for (int k = 0; k < options.processes; ++k) {
+        std::vector<std::string> arguments{self};
+        for (int i = 1; i < argc; ++i)
+            arguments.push_back(argv[i]);
+        arguments.push_back("--child=" + std::to_string(k));
+        std::vector<const char*> pointers;
+        for (const std::string& argument : arguments)
+            pointers.push_back(argument.c_str());
+        pointers.push_back(nullptr);
+        std::string output;
+        const std::int32_t code = RunChild(pointers.data(), output);
+        if (code == ExitWrongResult) return ExitWrongResult;
+        std::vector<ProcessTask> mine(tasks.size());
+        std::uint64_t floor = 0;
+        if (code != ExitDone || !ParseChild(output, mine, floor)) {
+            std::fprintf(stderr, "instrbench_compare: measuring process %d failed (exit %d)\n", k,
+                         code);
+            return ExitBadInput;
+        }
+        byProcess.push_back(std::move(mine));
+        floors.push_back(floor);
+    }
+
+    const int placements = static_cast<int>(std::max(a.placements.size(), b.placements.size()));
+    const int used = options.placements > 0 ? std::min(options.placements, placements) : placements;
+    std::printf("instrbench_compare: B = %s against A = %s, ratio of ticks B / A (below 1: B is "
+                "faster)\n",
+                options.b.c_str(), options.a.c_str());
+    std::printf("%d processes, %d placements (%s at %s; %s at %s bytes past a 64-byte line), %d "
+                "kept rounds each\n\n",
+                options.processes, used, options.a.c_str(), PlacementText(a).c_str(),
+                options.b.c_str(), PlacementText(b).c_str(), options.rounds);
+    std::printf("%-30s %-4s %7s %17s %17s %9s %7s  %s\n", "workload", "pair", "ratio",
+                "95% interval", "processes", "placement", "rounds", "verdict");
+    std::vector<Figure> figures;
+    bool contended = false, tooSlow = false;
+    for (std::size_t t = 0; t < tasks.size(); ++t) {
+        std::vector<ProcessTask> processes;
+        bool taskContended = false;
+        for (const auto& mine : byProcess) {
+            processes.push_back(mine[t]);
+            taskContended = taskContended || mine[t].contended;
+        }
+        contended = contended || taskContended;
+        for (bool againstItself : {false, true}) {
+            Figure f = MakeFigure(tasks[t]->name, againstItself ? "A/A" : "B/A", processes, floors,
+                                  againstItself, used);
+            if (taskContended) f.verdict = "contended";
+            std::printf("%-30s %-4s %7.4f %8.4f-%-8.4f %8.4f-%-8.4f %9.4f %7zu  %s\n",
+                        againstItself ? "" : f.workload.c_str(), f.pair.c_str(), f.ratio, f.low,
+                        f.high, f.processLow, f.processHigh, f.placementSpread, f.rounds,
+                        f.verdict.c_str());
+            if (!againstItself && options.failIfSlower >= 0 && f.verdict == "slower" &&
+                f.ratio > 1 + options.failIfSlower / 100)
+                tooSlow = true;
+            figures.push_back(f);
+        }
+    }
+    std::printf("\nverdict: slower or faster when the interval leaves 1 out, every process agrees "
+                "and the difference exceeds the placement spread; otherwise undecided\n");
+    if (contended)
+        std::printf("the host was contended: too few rounds had their probe within %.2f of its "
+                    "floor; the figures marked so are not to be trusted\n",
+                    ContendedProbe);
+    if (!options.json.empty() && !WriteJson(options.json, options, figures)) {
+        std::fprintf(stderr, "instrbench_compare: cannot write %s\n", options.json.c_str());
+        return ExitBadInput;
+    }
+    if (tooSlow) {
+        std::printf("%s is slower than %s by more than %g %% on a workload\n", options.b.c_str(),
+                    options.a.c_str(), options.failIfSlower);
+        return ExitSlower;
+    }
+    return contended ? ExitContended : ExitDone;
+}

@@ -1,0 +1,74 @@
+// The workloads that instrbench_bench and instrbench_compare time: the program's own (Mainstr
+// and its patterns), the synthetic prose rows, and real texts with many patterns each. Plain
+// data and the procedures that build it; nothing here times anything.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A text and its patterns, each pattern stored behind the text's zero (so a routine that needs
+// the pattern's copy after the text finds it there), with zero bytes behind that for the reads a
+// block search may make past a zero. A real-text workload stores all its patterns there, one
+// after another, so such a routine searches the earlier patterns' bytes too.
+struct Workload {
+    std::string name; // Workload part of a row name: "Mainstr", "real_dna_found16"
+    std::string size; // Size part: "sum", "65536"
+    std::vector<char> storage;
+    const char* text = nullptr;
+    std::vector<const char*> patterns;
+    // Text bytes per pass over `patterns`, for bytes per tick and per second. For a real-text
+    // workload, the bytes a search must look at: through the end of each pattern's first
+    // occurrence, or the whole text when it is absent.
+    std::int64_t bytes = 0;
+    std::vector<std::int64_t> patternBytes; // the same per pattern, for a real-text workload
+    bool perBlock = false;                  // report ticks per 16-byte block as well
+    // A real-text workload cycles through its patterns, a few calls per iteration, so that no
+    // one pattern's branches are learnt; the others time every pattern in every iteration.
+    bool cycles = false;
+    std::int32_t patternLength = 0; // of every pattern, for a real-text workload; else 0
+};
+
+// The single-pattern and summed rows the benchmark always had, in their order.
+std::vector<std::unique_ptr<Workload>> MakeWorkloads();
+
+// A text to draw real-text workloads from, named as in the rows (`real_<name>_...`).
+struct RealText {
+    std::string name;
+    std::string bytes; // holds no zero byte
+};
+
+// The built-in texts: prose, source (the project's own sources), dna and utf8.
+std::vector<RealText> BuiltInTexts();
+
+// Reads the file at `path` as a text named `file_<its base name>` (other bytes than letters,
+// digits and '_' become '_'). A zero byte ends the text: a note on stderr says where it was
+// cut. Returns false, with `error` naming the file and saying why, when the file cannot be
+// read or holds no byte before its first zero.
+bool ReadTextFile(const std::string& path, RealText& text, std::string& error);
+
+// The pattern lengths and text sizes of the real-text workloads.
+inline constexpr std::int32_t RealPatternLengths[] = {1, 2, 3, 4, 8, 16, 32, 64};
+inline constexpr std::size_t RealTextSizes[] = {4096, 65536, 1048576};
+inline constexpr std::size_t PatternsPerRow = 64;
+
+// One text at one size, found or absent: a workload per pattern length (named
+// `real_<text>_<found|absent><L>`, size the text size in bytes), shortest first. A length for
+// which no absent pattern exists (every byte after every drawn prefix occurs in the text) has
+// no workload, and a note on stderr says so.
+struct RealSet {
+    std::string name; // `real_<text>_<found|absent>`, the summary's workload without `_geomean`
+    std::string size;
+    bool found = true;
+    std::vector<std::unique_ptr<Workload>> byLength;
+};
+
+// Every set of `texts`: each text at each size, found then absent.
+std::vector<RealSet> MakeRealSets(const std::vector<RealText>& texts);
+
+// `text` made `size` bytes long: repeated, then cut at the last line end at or before `size`
+// (when that leaves at least half of it; otherwise cut at `size` exactly).
+std::string SizedText(std::string_view text, std::size_t size);
