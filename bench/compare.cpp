@@ -152,9 +152,20 @@ struct Routine {
     std::vector<Placed> placements;
 };
 
+#if INSTRBENCH_COMPARE_SELFTEST
+// A routine that is off by one, to show that a comparison with it fails and times nothing.
+std::int32_t OffByOne(const SearchCall& call) {
+    return FirstMatch(call) + 1;
+}
+const RoutineEntry WrongOnPurpose{"wrong_on_purpose", OffByOne, FirstMatch, ReadContract{}};
+#endif
+
 const RoutineEntry* FindEntry(std::string_view name) {
     for (const RoutineEntry& entry : MeasuredRoutines())
         if (name == entry.name) return &entry;
+#if INSTRBENCH_COMPARE_SELFTEST
+    if (name == WrongOnPurpose.name) return &WrongOnPurpose;
+#endif
     return nullptr;
 }
 

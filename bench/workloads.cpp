@@ -258,6 +258,20 @@ bool Occurs(std::string_view text, std::string_view pattern) {
 // distinct strings of that length (DNA at 1 and 2 bytes) gives what it has.
 std::vector<std::string> FoundPatterns(std::string_view text, std::int32_t length, Draw& draw) {
     std::vector<std::string> patterns;
+    if (length <= 3) {
+        // Few enough distinct ones to take them all, in the order they first occur? Random
+        // draws would miss the rare ones.
+        std::vector<bool> seen(std::size_t{1} << (8 * length));
+        for (std::size_t i = 0; i + static_cast<std::size_t>(length) <= text.size(); ++i) {
+            const std::string_view pattern = text.substr(i, static_cast<std::size_t>(length));
+            if (seen[ValueOf(pattern)]) continue;
+            seen[ValueOf(pattern)] = true;
+            patterns.emplace_back(pattern);
+            if (patterns.size() > PatternsPerRow) break;
+        }
+        if (patterns.size() <= PatternsPerRow) return patterns;
+        patterns.clear();
+    }
     const std::size_t places = text.size() - static_cast<std::size_t>(length) + 1;
     for (std::size_t attempt = 0; attempt < 64 * PatternsPerRow && patterns.size() < PatternsPerRow;
          ++attempt) {
@@ -268,9 +282,9 @@ std::vector<std::string> FoundPatterns(std::string_view text, std::int32_t lengt
     return patterns;
 }
 
-// Each found pattern with its last byte changed so that it occurs nowhere in `text`: bytes of
-// the text's own alphabet first, from a drawn place in it, then the bytes it never holds. A
-// pattern for which no byte does is dropped, and so are repeats.
+// Up to PatternsPerRow distinct patterns, each a found one with its last byte changed so that it
+// occurs nowhere in `text`: bytes of the text's own alphabet first, from a drawn place in it,
+// then the bytes it never holds. A pattern for which no byte does gives none.
 std::vector<std::string> AbsentPatterns(std::string_view text, std::int32_t length,
                                         const std::vector<std::string>& found, Draw& draw) {
     std::vector<bool> inText(256);
@@ -286,19 +300,28 @@ std::vector<std::string> AbsentPatterns(std::string_view text, std::int32_t leng
         static_cast<std::size_t>(std::count(inText.begin() + 1, inText.end(), true));
     const std::vector<bool> shortSeen =
         length <= 3 ? ShortStringsIn(text, length) : std::vector<bool>{};
+    const std::size_t otherCount = order.size() - ownCount;
     std::vector<std::string> patterns;
-    for (const std::string& from : found) {
-        const std::size_t first = ownCount > 0 ? draw.Below(ownCount) : 0;
-        for (std::size_t k = 0; k < order.size(); ++k) {
-            // The own bytes from a drawn place round to it, then the others in order.
-            const std::size_t at = k < ownCount ? (first + k) % ownCount : k;
-            std::string pattern = from;
-            pattern.back() = static_cast<char>(order[at]);
-            const bool absent = length <= 3 ? !shortSeen[ValueOf(pattern)] : !Occurs(text, pattern);
-            if (!absent) continue;
-            if (std::find(patterns.begin(), patterns.end(), pattern) == patterns.end())
-                patterns.push_back(std::move(pattern));
-            break;
+    // Passes over the found patterns with fresh draws, for the short lengths where many changes
+    // give the same pattern (at 1 byte, every change of one found byte to an absent one).
+    for (int pass = 0; pass < 16 && patterns.size() < PatternsPerRow && !found.empty(); ++pass) {
+        for (const std::string& from : found) {
+            if (patterns.size() == PatternsPerRow) break;
+            // The own bytes from a drawn place round to it, then the others likewise.
+            const std::size_t ownFirst = ownCount > 0 ? draw.Below(ownCount) : 0;
+            const std::size_t otherFirst = otherCount > 0 ? draw.Below(otherCount) : 0;
+            for (std::size_t k = 0; k < order.size(); ++k) {
+                const std::size_t at = k < ownCount ? (ownFirst + k) % ownCount
+                                                    : ownCount + (otherFirst + k) % otherCount;
+                std::string pattern = from;
+                pattern.back() = static_cast<char>(order[at]);
+                const bool absent =
+                    length <= 3 ? !shortSeen[ValueOf(pattern)] : !Occurs(text, pattern);
+                if (!absent) continue;
+                if (std::find(patterns.begin(), patterns.end(), pattern) == patterns.end())
+                    patterns.push_back(std::move(pattern));
+                break;
+            }
         }
     }
     return patterns;

@@ -1,0 +1,68 @@
+# Runs instrbench_compare (COMPARE, with RUNNER in front of it when set, such as wine) and checks
+# what it says. MODE=short: a short comparison prints its table and JSON; it may end with code 3
+# on a contended host, never otherwise. MODE=bad_input: each bad input ends with code 1 and a
+# message that names it. MODE=wrong (COMPARE the selftest build): a wrong routine ends the run
+# with code 2 before anything is timed.
+set(run ${RUNNER} ${COMPARE})
+
+function(expect_failure code pattern)
+    execute_process(COMMAND ${run} ${ARGN} RESULT_VARIABLE got OUTPUT_VARIABLE out
+                    ERROR_VARIABLE err)
+    if(NOT got EQUAL code)
+        message(FATAL_ERROR "'${ARGN}' ended with ${got}, not ${code}:\n${out}${err}")
+    endif()
+    if(NOT "${err}" MATCHES "${pattern}")
+        message(FATAL_ERROR "'${ARGN}' does not say '${pattern}':\n${out}${err}")
+    endif()
+    if("${out}" MATCHES "B/A")
+        message(FATAL_ERROR "'${ARGN}' printed figures:\n${out}")
+    endif()
+endfunction()
+
+if(MODE STREQUAL "short")
+    set(json ${WORK_DIR}/compare_short.json)
+    file(REMOVE ${json})
+    execute_process(COMMAND ${run} InstrQV strstr "--workload=^(Mainstr/sum|real_dna_found8/4096)$"
+                            --rounds=5 --processes=2 --json ${json}
+                    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT (code EQUAL 0 OR code EQUAL 3))
+        message(FATAL_ERROR "the comparison ended with ${code}:\n${out}${err}")
+    endif()
+    foreach(workload Mainstr/sum real_dna_found8/4096)
+        if(NOT out MATCHES "${workload} +B/A +[0-9.]+ [^\n]+(slower|faster|undecided|contended)\n +A/A ")
+            message(FATAL_ERROR "no B/A and A/A rows for ${workload}:\n${out}${err}")
+        endif()
+    endforeach()
+    # strstr is several times slower than InstrQV on Mainstr: the ratio must say so.
+    if(NOT out MATCHES "Mainstr/sum +B/A +[2-9]\\.")
+        message(FATAL_ERROR "strstr against InstrQV on Mainstr/sum is not between 2 and 10:\n${out}")
+    endif()
+    file(READ ${json} text)
+    string(JSON count LENGTH "${text}")
+    if(NOT count EQUAL 4)
+        message(FATAL_ERROR "the JSON holds ${count} figures, not 4:\n${text}")
+    endif()
+    foreach(field workload ratio low high verdict)
+        string(JSON value ERROR_VARIABLE missing GET "${text}" 0 ${field})
+        if(missing)
+            message(FATAL_ERROR "the JSON's figures have no '${field}':\n${text}")
+        endif()
+    endforeach()
+elseif(MODE STREQUAL "bad_input")
+    expect_failure(1 "no routine named 'NoSuchRoutine'.*InstrQV" NoSuchRoutine InstrQV)
+    expect_failure(1 "no routine named 'strstrr'.*strstr" InstrQV strstrr)
+    expect_failure(1 "no workload matches 'nothing_by_this_name'" InstrQV strstr
+                   --workload=nothing_by_this_name)
+    expect_failure(1 "'\\(' is not a regular expression" InstrQV strstr "--workload=(")
+    expect_failure(1 "cannot open the text file ${WORK_DIR}/no_such_text" InstrQV strstr
+                   --text=${WORK_DIR}/no_such_text)
+    file(WRITE ${WORK_DIR}/empty_text "")
+    expect_failure(1 "empty_text is empty" InstrQV strstr --text=${WORK_DIR}/empty_text)
+    expect_failure(1 "give two routines" InstrQV)
+    expect_failure(1 "--rounds takes a count" InstrQV strstr --rounds=0)
+elseif(MODE STREQUAL "wrong")
+    expect_failure(2 "wrong result from wrong_on_purpose on Mainstr/sum.*not timed" InstrQV
+                   wrong_on_purpose --workload=^Mainstr/sum$ --rounds=3 --processes=1)
+else()
+    message(FATAL_ERROR "MODE is short, bad_input or wrong, not '${MODE}'")
+endif()
