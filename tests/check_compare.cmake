@@ -33,9 +33,10 @@ if(MODE STREQUAL "short")
             message(FATAL_ERROR "no B/A and A/A rows for ${workload}:\n${out}${err}")
         endif()
     endforeach()
-    # strstr is several times slower than InstrQV on Mainstr: the ratio must say so.
-    if(NOT out MATCHES "Mainstr/sum +B/A +[2-9]\\.")
-        message(FATAL_ERROR "strstr against InstrQV on Mainstr/sum is not between 2 and 10:\n${out}")
+    # strstr is several times slower than InstrQV on Mainstr (3 here, 30 with msvcrt's): the
+    # ratio must say so.
+    if(NOT out MATCHES "Mainstr/sum +B/A +([2-9]|[1-9][0-9]+)\\.")
+        message(FATAL_ERROR "strstr against InstrQV on Mainstr/sum is not 2 or more:\n${out}")
     endif()
     file(READ ${json} text)
     string(JSON count LENGTH "${text}")

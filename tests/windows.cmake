@@ -1,6 +1,6 @@
 # The real target: instrbench.exe cross-built with MinGW-w64 and run under wine, checked by the
-# same end-to-end test as the native program. Skipped, saying what to install, when the cross
-# compiler or wine is missing; failed instead when INSTRBENCH_REQUIRE_WINDOWS_TEST is set in the
+# same end-to-end test as the native program, and instrbench_compare.exe in one short run.
+# Skipped, saying what to install, when the cross compiler or wine is missing; failed instead when INSTRBENCH_REQUIRE_WINDOWS_TEST is set in the
 # environment (CI sets it).
 if(CMAKE_CROSSCOMPILING OR NOT CMAKE_HOST_UNIX)
     return()
@@ -38,7 +38,7 @@ ExternalProject_Add(instrbench_windows
                -DINSTRBENCH_WERROR=${INSTRBENCH_WERROR}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
-    BUILD_BYPRODUCTS ${windows_dir}/instrbench.exe)
+    BUILD_BYPRODUCTS ${windows_dir}/instrbench.exe ${windows_dir}/instrbench_compare.exe)
 add_dependencies(e2e_tests instrbench_windows)
 
 add_test(NAME windows.e2e COMMAND e2e_tests --gtest_filter=Program.*)
@@ -46,6 +46,17 @@ set_tests_properties(windows.e2e PROPERTIES
     LABELS windows
     TIMEOUT 600
     ENVIRONMENT "INSTRBENCH_RUNNER=${INSTRBENCH_WINE};INSTRBENCH_PROGRAM=${windows_dir}/instrbench.exe;WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wineprefix;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+
+# One short paired comparison of the Windows build, its child processes started through
+# CreateProcess, so the figures can be taken where the program really runs.
+add_test(NAME windows.compare
+         COMMAND ${CMAKE_COMMAND} -DCOMPARE=${windows_dir}/instrbench_compare.exe
+                 -DRUNNER=${INSTRBENCH_WINE} -DMODE=short -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/check_compare.cmake)
+set_tests_properties(windows.compare PROPERTIES
+    LABELS windows
+    TIMEOUT 600
+    ENVIRONMENT "WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wineprefix;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
 
 find_program(INSTRBENCH_MINGW_OBJDUMP i686-w64-mingw32-objdump)
 if(INSTRBENCH_MINGW_OBJDUMP)
