@@ -1,7 +1,7 @@
 # The real target: instrbench.exe cross-built with MinGW-w64 and run under wine, checked by the
 # same end-to-end test as the native program, and instrbench_compare.exe in one short run.
-# Skipped, saying what to install, when the cross compiler or wine is missing; failed instead when INSTRBENCH_REQUIRE_WINDOWS_TEST is set in the
-# environment (CI sets it).
+# Skipped, saying what to install, when the cross compiler or wine is missing; failed instead
+# when INSTRBENCH_REQUIRE_WINDOWS_TEST is set in the environment (CI sets it).
 if(CMAKE_CROSSCOMPILING OR NOT CMAKE_HOST_UNIX)
     return()
 endif()
