@@ -333,29 +333,49 @@ std::uint64_t TimeProbe(std::uint64_t steps) {
     return ReadTimeStamp() - t0;
 }
 
-// A batch of `count` calls from `first` round the task's calls: the ticks it took, after one
-// untimed call of its first. False when a result was wrong.
-bool TimeBatch(const Placed& placed, const Prepared& prepared, std::size_t first, std::size_t count,
+// A small generator for the shuffles: the same sequence in every run of one child.
+struct Shuffle {
+    std::uint64_t state;
+    std::uint64_t Next() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    }
+    template <typename T> void Apply(std::vector<T>& items) {
+        for (std::size_t k = items.size(); k > 1; --k)
+            std::swap(items[k - 1], items[Next() % k]);
+    }
+};
+
+// The calls at `batch` (indices into the task's calls, `distinct` of them different), timed as
+// one, after an untimed, checked pass over the first `distinct` of them. The pass leaves every
+// routine's sample with the predictor trained on these calls alike: it learns a pass of 500
+// patterns on a 4 KiB text, so without it whichever of two similar routines ran second in a
+// round ran up to 20 % faster. False when a result was wrong.
+bool TimeBatch(const Placed& placed, const Prepared& prepared,
+               const std::vector<std::uint32_t>& batch, std::size_t distinct,
                std::uint64_t& ticks) {
-    const std::size_t n = prepared.calls.size();
-    if (placed.search(prepared.calls[first]) != prepared.expected[first]) return false;
+    for (std::size_t j = 0; j < distinct; ++j) {
+        const std::uint32_t k = batch[j];
+        if (placed.search(prepared.calls[k]) != prepared.expected[k]) return false;
+    }
     std::int64_t sum = 0, expected = 0;
     const std::uint64_t t0 = ReadTimeStamp();
-    for (std::size_t j = 0, k = first; j < count; ++j) {
+    for (std::uint32_t k : batch)
         sum += placed.search(prepared.calls[k]);
-        if (++k == n) k = 0;
-    }
     ticks = ReadTimeStamp() - t0;
-    for (std::size_t j = 0, k = first; j < count; ++j) {
+    for (std::uint32_t k : batch)
         expected += prepared.expected[k];
-        if (++k == n) k = 0;
-    }
     return sum == expected;
 }
 
+// One round: the probe, A, and the other (B, or A again in the A/A rounds), in ticks.
 struct Round {
+    int self; // 1 in an A/A round
     int placement;
-    std::uint64_t probe, a, a2, b;
+    std::uint64_t probe, a, other;
+    int aFirst; // 1 when A ran before the other
 };
 
 // A child's measurement of one task: rounds at every placement until each has `rounds` kept ones
@@ -378,10 +398,18 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
     };
 
     // Calls per sample: about SampleTicks of A, the same count for every sample of the task.
+    const std::size_t n = calls.size();
+    std::vector<std::uint32_t> batch;
+    auto takeBatch = [&](std::size_t first, std::size_t count) {
+        batch.clear();
+        for (std::size_t j = 0; j < count; ++j)
+            batch.push_back(static_cast<std::uint32_t>((first + j) % n));
+    };
     std::size_t count = 1;
     for (;;) {
         std::uint64_t ticks = 0;
-        if (!TimeBatch(placedA(0), *pa, 0, count, ticks)) return ExitWrongResult;
+        takeBatch(0, count);
+        if (!TimeBatch(placedA(0), *pa, batch, std::min(count, n), ticks)) return ExitWrongResult;
         if (static_cast<double>(ticks) >= SampleTicks / 4 || count >= (1u << 24)) {
             count = std::max<std::size_t>(
                 1,
@@ -393,46 +421,67 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
     }
     std::printf("task %s %zu %zu\n", task.name.c_str(), calls.size(), count);
 
-    std::vector<Round> rounds;
-    std::vector<int> kept(static_cast<std::size_t>(used));
-    std::uint64_t order = 0x2545F4914F6CDD1Dull ^ static_cast<std::uint64_t>(options.child);
-    std::size_t cursor = 0;
-    const int limit = RoundLimitFactor * options.rounds * used;
-    bool enough = false;
-    for (int r = 0; r < limit && !enough; ++r) {
-        const int p = r % used;
-        Round round{p, 0, 0, 0, 0};
-        int slots[4] = {0, 1, 2, 3};
-        for (int k = 3; k > 0; --k) { // Fisher-Yates with xorshift
-            order ^= order << 13;
-            order ^= order >> 7;
-            order ^= order << 17;
-            std::swap(slots[k], slots[order % static_cast<std::uint64_t>(k + 1)]);
-        }
-        for (int slot : slots) {
-            bool right = true;
-            if (slot == 0) round.probe = TimeProbe(probeSteps);
-            if (slot == 1) right = TimeBatch(placedA(p), *pa, cursor, count, round.a);
-            if (slot == 2) right = TimeBatch(placedA(p), *pa, cursor, count, round.a2);
-            if (slot == 3) right = TimeBatch(placedB(p), *pb, cursor, count, round.b);
-            if (!right) {
-                std::fprintf(stderr, "instrbench_compare: wrong result from %s on %s in a round\n",
-                             (slot == 3 ? b : a).name.c_str(), task.name.c_str());
-                return ExitWrongResult;
+    // The B/A rounds first, then the A/A rounds apart from them: A run twice in one round would
+    // find the predictor trained by its first run (here the second of two passes of the same
+    // calls ran up to 15 % faster), while B, at other addresses, never would.
+    Shuffle shuffle{0x2545F4914F6CDD1Dull ^ static_cast<std::uint64_t>(options.child)};
+    const int limit = RoundLimitFactor * 2 * options.rounds * used;
+    const std::size_t distinct = std::min(count, n);
+    bool enough = true;
+    for (int self = 0; self < 2; ++self) {
+        std::vector<Round> rounds;
+        std::vector<int> kept(static_cast<std::size_t>(used));
+        std::size_t cursor = 0;
+        bool done = false;
+        for (int r = 0; r < limit && !done; ++r) {
+            const int p = r % used;
+            // A before the other and the other before A in turn at each placement, the probe
+            // anywhere.
+            const int aFirst = (r / used) % 2 == 0 ? 1 : 0;
+            Round round{self, p, 0, 0, 0, aFirst};
+            std::vector<int> slots = aFirst ? std::vector<int>{1, 2} : std::vector<int>{2, 1};
+            slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(shuffle.Next() % 3), 0);
+            // One batch for the round, each in its own order of it: the same work, in a
+            // sequence neither has just run.
+            takeBatch(cursor, count);
+            for (int slot : slots) {
+                bool right = true;
+                shuffle.Apply(batch);
+                if (slot == 0) round.probe = TimeProbe(probeSteps);
+                if (slot == 1) right = TimeBatch(placedA(p), *pa, batch, distinct, round.a);
+                if (slot == 2) {
+                    right = self ? TimeBatch(placedA(p), *pa, batch, distinct, round.other)
+                                 : TimeBatch(placedB(p), *pb, batch, distinct, round.other);
+                }
+                if (!right) {
+                    std::fprintf(stderr,
+                                 "instrbench_compare: wrong result from %s on %s in a round\n",
+                                 (slot == 2 && !self ? b : a).name.c_str(), task.name.c_str());
+                    return ExitWrongResult;
+                }
             }
+            cursor = (cursor + count) % n;
+            probeFloor = std::min(probeFloor, round.probe);
+            rounds.push_back(round);
+            // The order they ran in, for a look at what goes first: probe 0, A 1, the other 2.
+            std::printf("round %d %d %llu %llu %llu %d %d%d%d\n", self, p,
+                        static_cast<unsigned long long>(round.probe),
+                        static_cast<unsigned long long>(round.a),
+                        static_cast<unsigned long long>(round.other), aFirst, slots[0], slots[1],
+                        slots[2]);
+            // Kept rounds of each order per placement; a pair of them makes one round's figure.
+            std::vector<int> keptAFirst(static_cast<std::size_t>(used));
+            std::fill(kept.begin(), kept.end(), 0);
+            for (const Round& seen : rounds) {
+                const double floor = static_cast<double>(probeFloor);
+                if (static_cast<double>(seen.probe) > ContendedProbe * floor) continue;
+                ++(seen.aFirst ? keptAFirst : kept)[static_cast<std::size_t>(seen.placement)];
+            }
+            for (std::size_t q = 0; q < kept.size(); ++q)
+                kept[q] = std::min(kept[q], keptAFirst[q]);
+            done = *std::min_element(kept.begin(), kept.end()) >= options.rounds;
         }
-        cursor = (cursor + count) % calls.size();
-        probeFloor = std::min(probeFloor, round.probe);
-        rounds.push_back(round);
-        std::printf(
-            "round %d %llu %llu %llu %llu\n", p, static_cast<unsigned long long>(round.probe),
-            static_cast<unsigned long long>(round.a), static_cast<unsigned long long>(round.a2),
-            static_cast<unsigned long long>(round.b));
-        std::fill(kept.begin(), kept.end(), 0);
-        for (const Round& seen : rounds)
-            if (static_cast<double>(seen.probe) <= ContendedProbe * static_cast<double>(probeFloor))
-                ++kept[static_cast<std::size_t>(seen.placement)];
-        enough = *std::min_element(kept.begin(), kept.end()) >= options.rounds;
+        enough = enough && done;
     }
     std::printf("end %s\n", enough ? "enough" : "contended");
     std::fflush(stdout);
@@ -495,17 +544,29 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
     std::vector<double> processFigures, pooled;
     std::vector<std::vector<double>> byPlacement(static_cast<std::size_t>(placements));
     for (std::size_t k = 0; k < processes.size(); ++k) {
-        std::vector<std::vector<double>> mine(static_cast<std::size_t>(placements));
+        // Kept half-rounds by placement and order, paired in the order they ran.
+        std::vector<std::vector<double>> halves[2];
+        for (auto& byOrder : halves)
+            byOrder.resize(static_cast<std::size_t>(placements));
         for (const Round& r : processes[k].rounds) {
+            if (r.self != (againstItself ? 1 : 0)) continue;
             if (static_cast<double>(r.probe) > ContendedProbe * static_cast<double>(floors[k])) {
                 ++f.dropped;
                 continue;
             }
-            const double ratio =
-                static_cast<double>(againstItself ? r.a2 : r.b) / static_cast<double>(r.a);
-            mine[static_cast<std::size_t>(r.placement)].push_back(ratio);
-            byPlacement[static_cast<std::size_t>(r.placement)].push_back(ratio);
-            pooled.push_back(ratio);
+            halves[r.aFirst][static_cast<std::size_t>(r.placement)].push_back(
+                static_cast<double>(r.other) / static_cast<double>(r.a));
+        }
+        std::vector<std::vector<double>> mine(static_cast<std::size_t>(placements));
+        for (std::size_t p = 0; p < mine.size(); ++p) {
+            const auto& first = halves[1][p];
+            const auto& second = halves[0][p];
+            for (std::size_t j = 0; j < std::min(first.size(), second.size()); ++j) {
+                const double ratio = std::sqrt(first[j] * second[j]);
+                mine[p].push_back(ratio);
+                byPlacement[p].push_back(ratio);
+                pooled.push_back(ratio);
+            }
         }
         std::vector<double> medians;
         for (const auto& ratios : mine)
@@ -588,13 +649,12 @@ bool ParseChild(const std::string& output, std::vector<ProcessTask>& tasks, std:
             if (current >= static_cast<int>(tasks.size())) return false;
         } else if (kind == "round" && current >= 0) {
             Round r{};
-            unsigned long long probe, a, a2, b;
-            fields >> r.placement >> probe >> a >> a2 >> b;
+            unsigned long long probe, a, other;
+            fields >> r.self >> r.placement >> probe >> a >> other >> r.aFirst;
             if (!fields) return false;
             r.probe = probe;
             r.a = a;
-            r.a2 = a2;
-            r.b = b;
+            r.other = other;
             floor = std::min(floor, r.probe);
             tasks[static_cast<std::size_t>(current)].rounds.push_back(r);
         } else if (kind == "end" && current >= 0) {
