@@ -38,8 +38,6 @@ enum : int {
 };
 
 constexpr double SampleTicks = 1e6;
-// A probe this far above the lowest one seen marks its round as contended.
-constexpr double ContendedProbe = 1.15;
 // Rounds tried per round wanted before the host is called contended.
 constexpr int RoundLimitFactor = 3;
 
@@ -53,12 +51,15 @@ struct Options {
     int processes = 5;
     int placements = 0; // 0: every placement built
     int child = -1;     // the child's index, in a child process
+    // A round whose probe took this many times the task's lowest probe ran on a contended host
+    // and is dropped.
+    double contendedAbove = 1.15;
 };
 
 void Usage() {
     std::fprintf(stderr, "usage: instrbench_compare A B [--workload REGEX] [--json FILE] "
                          "[--fail-if-slower=PCT] [--text=FILE]... [--rounds=N] [--processes=N] "
-                         "[--placements=N]\n");
+                         "[--placements=N] [--contended-above=X]\n");
 }
 
 // --name=value or --name value; advances `i` past a separate value.
@@ -103,6 +104,16 @@ bool ParseOptions(int argc, char** argv, Options& options) {
                 std::fprintf(stderr,
                              "instrbench_compare: --fail-if-slower takes a percentage "
                              "of 0 or more, not '%s'\n",
+                             value.c_str());
+                return false;
+            }
+        } else if (TakeValue(argc, argv, i, "--contended-above", value)) {
+            char* end = nullptr;
+            options.contendedAbove = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || options.contendedAbove < 1) {
+                std::fprintf(stderr,
+                             "instrbench_compare: --contended-above takes a factor of 1 "
+                             "or more, not '%s'\n",
                              value.c_str());
                 return false;
             }
@@ -230,7 +241,8 @@ struct Catalogue {
 
 // Every workload by name: the benchmark's rows (Mainstr/sum, prose_rare16_end/4096, ...), each
 // real-text length (real_dna_found16/65536) and each real-text set with all its lengths
-// together (real_dna_found/65536). The defaults: the program's workload and the sets.
+// together (real_dna_found/65536). The defaults: the program's workload and the sets of 4 KiB
+// and 64 KiB.
 void MakeCatalogue(const std::vector<RealText>& texts, Catalogue& catalogue) {
     catalogue.synthetic = MakeWorkloads();
     catalogue.real = MakeRealSets(texts);
@@ -254,7 +266,9 @@ void MakeCatalogue(const std::vector<RealText>& texts, Catalogue& catalogue) {
         for (std::size_t k = 0; k < PatternsPerRow; ++k)
             for (const auto& calls : byLength)
                 if (k < calls.size()) whole.calls.push_back(calls[k]);
-        catalogue.byDefault.push_back(true);
+        // The 1 MiB sets take about ten seconds each (a sample holds a call of every length):
+        // named with --workload, not by default.
+        catalogue.byDefault.push_back(set.size != "1048576");
         catalogue.tasks.push_back(std::move(whole));
     }
 }
@@ -348,18 +362,15 @@ struct Shuffle {
     }
 };
 
-// The calls at `batch` (indices into the task's calls, `distinct` of them different), timed as
-// one, after an untimed, checked pass over the first `distinct` of them. The pass leaves every
-// routine's sample with the predictor trained on these calls alike: it learns a pass of 500
-// patterns on a 4 KiB text, so without it whichever of two similar routines ran second in a
-// round ran up to 20 % faster. False when a result was wrong.
+// The calls at `batch` (indices into the task's calls), timed as one, after an untimed, checked
+// pass over its first `warm` calls. The predictor here learns a pass of 500 patterns on a 4 KiB
+// text, so without the pass the first routine to run a batch is slower than the next by up to
+// 20 %; with it every sample runs with the predictor trained on its calls alike. False when a
+// result was wrong.
 bool TimeBatch(const Placed& placed, const Prepared& prepared,
-               const std::vector<std::uint32_t>& batch, std::size_t distinct,
-               std::uint64_t& ticks) {
-    for (std::size_t j = 0; j < distinct; ++j) {
-        const std::uint32_t k = batch[j];
-        if (placed.search(prepared.calls[k]) != prepared.expected[k]) return false;
-    }
+               const std::vector<std::uint32_t>& batch, std::size_t warm, std::uint64_t& ticks) {
+    for (std::size_t j = 0; j < warm; ++j)
+        if (placed.search(prepared.calls[batch[j]]) != prepared.expected[batch[j]]) return false;
     std::int64_t sum = 0, expected = 0;
     const std::uint64_t t0 = ReadTimeStamp();
     for (std::uint32_t k : batch)
@@ -370,19 +381,20 @@ bool TimeBatch(const Placed& placed, const Prepared& prepared,
     return sum == expected;
 }
 
-// One round: the probe, A, and the other (B, or A again in the A/A rounds), in ticks.
+// One round: the probe, and the products of A's two samples and of the other's (B, or A again in
+// the A/A rounds), in ticks squared.
 struct Round {
     int self; // 1 in an A/A round
     int placement;
-    std::uint64_t probe, a, other;
-    int aFirst; // 1 when A ran before the other
+    std::uint64_t probe;
+    double a, other;
 };
 
 // A child's measurement of one task: rounds at every placement until each has `rounds` kept ones
 // (probe within ContendedProbe of the lowest seen), or the round limit. Prints one line per
 // round for the parent: "round <placement> <probe> <A> <A again> <B>".
 int MeasureTask(const Options& options, const Routine& a, const Routine& b, const Task& task,
-                std::uint64_t probeSteps, std::uint64_t& probeFloor) {
+                std::uint64_t probeSteps) {
     std::vector<SearchCall> calls;
     for (const SearchCall& call : task.calls)
         if (Serves(*a.entry, call) && Serves(*b.entry, call)) calls.push_back(call);
@@ -409,7 +421,7 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
     for (;;) {
         std::uint64_t ticks = 0;
         takeBatch(0, count);
-        if (!TimeBatch(placedA(0), *pa, batch, std::min(count, n), ticks)) return ExitWrongResult;
+        if (!TimeBatch(placedA(0), *pa, batch, 1, ticks)) return ExitWrongResult;
         if (static_cast<double>(ticks) >= SampleTicks / 4 || count >= (1u << 24)) {
             count = std::max<std::size_t>(
                 1,
@@ -419,67 +431,77 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
         }
         count *= 4;
     }
+    // A set of lengths has its calls taken in turn by length: a sample holds every length at
+    // least once, or its ratio would be one length's, and the median one of a mixture.
+    std::vector<std::int32_t> lengths;
+    for (const SearchCall& call : calls)
+        if (std::find(lengths.begin(), lengths.end(), call.patternLength) == lengths.end())
+            lengths.push_back(call.patternLength);
+    count = std::max(count, lengths.size());
     std::printf("task %s %zu %zu\n", task.name.c_str(), calls.size(), count);
 
-    // The B/A rounds first, then the A/A rounds apart from them: A run twice in one round would
-    // find the predictor trained by its first run (here the second of two passes of the same
-    // calls ran up to 15 % faster), while B, at other addresses, never would.
+    // A round times A, the other, the other again and A again (or the other first: B A A B),
+    // with the probe at any place among them, all on one batch of calls; its ratio is
+    // sqrt(other x other / (A x A)). Each routine then runs once after itself and once after the
+    // other, so whatever the second of two similar routines gains or loses from the first (here
+    // up to 20 % on 4 KiB texts, the predictor trained on the calls by the first) cancels. The
+    // B/A rounds come first, then the A/A rounds apart from them. Each batch is timed at every
+    // placement before the next, so placements and processes time the same calls.
     Shuffle shuffle{0x2545F4914F6CDD1Dull ^ static_cast<std::uint64_t>(options.child)};
-    const int limit = RoundLimitFactor * 2 * options.rounds * used;
-    const std::size_t distinct = std::min(count, n);
+    std::uint64_t probeFloor = ~std::uint64_t{0}; // of this task
+    const std::size_t warm = std::min(count, n);  // every distinct call of a batch, once
     bool enough = true;
     for (int self = 0; self < 2; ++self) {
+        // The A/A check with half as many rounds: it only has to show the noise.
+        const int wanted = self ? std::max(3, (options.rounds + 1) / 2) : options.rounds;
+        const int limit = RoundLimitFactor * wanted * used;
         std::vector<Round> rounds;
-        std::vector<int> kept(static_cast<std::size_t>(used));
-        std::size_t cursor = 0;
         bool done = false;
         for (int r = 0; r < limit && !done; ++r) {
             const int p = r % used;
-            // A before the other and the other before A in turn at each placement, the probe
-            // anywhere.
-            const int aFirst = (r / used) % 2 == 0 ? 1 : 0;
-            Round round{self, p, 0, 0, 0, aFirst};
-            std::vector<int> slots = aFirst ? std::vector<int>{1, 2} : std::vector<int>{2, 1};
-            slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(shuffle.Next() % 3), 0);
-            // One batch for the round, each in its own order of it: the same work, in a
-            // sequence neither has just run.
-            takeBatch(cursor, count);
+            const int batchIndex = r / used;
+            takeBatch(static_cast<std::size_t>(batchIndex) * count % n, count);
+            // Slots: 0 the probe, 1 and 4 A, 2 and 3 the other; or A in the middle.
+            std::vector<int> slots =
+                shuffle.Next() % 2 ? std::vector<int>{1, 2, 3, 4} : std::vector<int>{2, 1, 4, 3};
+            slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(shuffle.Next() % 5), 0);
+            std::uint64_t ticks[5] = {};
             for (int slot : slots) {
-                bool right = true;
+                // Each in its own order of the batch: the same work, in a sequence not just run.
                 shuffle.Apply(batch);
-                if (slot == 0) round.probe = TimeProbe(probeSteps);
-                if (slot == 1) right = TimeBatch(placedA(p), *pa, batch, distinct, round.a);
-                if (slot == 2) {
-                    right = self ? TimeBatch(placedA(p), *pa, batch, distinct, round.other)
-                                 : TimeBatch(placedB(p), *pb, batch, distinct, round.other);
-                }
+                bool right = true;
+                const bool other = slot == 2 || slot == 3;
+                if (slot == 0)
+                    ticks[0] = TimeProbe(probeSteps);
+                else if (other && !self)
+                    right = TimeBatch(placedB(p), *pb, batch, warm, ticks[slot]);
+                else
+                    right = TimeBatch(placedA(p), *pa, batch, warm, ticks[slot]);
                 if (!right) {
                     std::fprintf(stderr,
                                  "instrbench_compare: wrong result from %s on %s in a round\n",
-                                 (slot == 2 && !self ? b : a).name.c_str(), task.name.c_str());
+                                 (other && !self ? b : a).name.c_str(), task.name.c_str());
                     return ExitWrongResult;
                 }
             }
-            cursor = (cursor + count) % n;
+            const Round round{self, p, ticks[0],
+                              static_cast<double>(ticks[1]) * static_cast<double>(ticks[4]),
+                              static_cast<double>(ticks[2]) * static_cast<double>(ticks[3])};
             probeFloor = std::min(probeFloor, round.probe);
             rounds.push_back(round);
-            // The order they ran in, for a look at what goes first: probe 0, A 1, the other 2.
-            std::printf("round %d %d %llu %llu %llu %d %d%d%d\n", self, p,
-                        static_cast<unsigned long long>(round.probe),
-                        static_cast<unsigned long long>(round.a),
-                        static_cast<unsigned long long>(round.other), aFirst, slots[0], slots[1],
-                        slots[2]);
-            // Kept rounds of each order per placement; a pair of them makes one round's figure.
-            std::vector<int> keptAFirst(static_cast<std::size_t>(used));
-            std::fill(kept.begin(), kept.end(), 0);
+            std::printf("round %d %d %llu %llu %llu %llu %llu\n", self, p,
+                        static_cast<unsigned long long>(ticks[0]),
+                        static_cast<unsigned long long>(ticks[1]),
+                        static_cast<unsigned long long>(ticks[4]),
+                        static_cast<unsigned long long>(ticks[2]),
+                        static_cast<unsigned long long>(ticks[3]));
+            std::vector<int> kept(static_cast<std::size_t>(used));
             for (const Round& seen : rounds) {
                 const double floor = static_cast<double>(probeFloor);
-                if (static_cast<double>(seen.probe) > ContendedProbe * floor) continue;
-                ++(seen.aFirst ? keptAFirst : kept)[static_cast<std::size_t>(seen.placement)];
+                if (static_cast<double>(seen.probe) <= options.contendedAbove * floor)
+                    ++kept[static_cast<std::size_t>(seen.placement)];
             }
-            for (std::size_t q = 0; q < kept.size(); ++q)
-                kept[q] = std::min(kept[q], keptAFirst[q]);
-            done = *std::min_element(kept.begin(), kept.end()) >= options.rounds;
+            done = *std::min_element(kept.begin(), kept.end()) >= wanted;
         }
         enough = enough && done;
     }
@@ -538,35 +560,26 @@ struct Figure {
 // median of those, with their range. The interval is over every kept round of every process.
 // The placement spread is the range of the per-placement medians over all processes.
 Figure MakeFigure(const std::string& workload, const std::string& pair,
-                  const std::vector<ProcessTask>& processes,
-                  const std::vector<std::uint64_t>& floors, bool againstItself, int placements) {
+                  const std::vector<ProcessTask>& processes, double contendedAbove,
+                  bool againstItself, int placements) {
     Figure f{workload, pair, "undecided", 0, 0, 0, 0, 0, 0, 0, 0};
     std::vector<double> processFigures, pooled;
     std::vector<std::vector<double>> byPlacement(static_cast<std::size_t>(placements));
     for (std::size_t k = 0; k < processes.size(); ++k) {
-        // Kept half-rounds by placement and order, paired in the order they ran.
-        std::vector<std::vector<double>> halves[2];
-        for (auto& byOrder : halves)
-            byOrder.resize(static_cast<std::size_t>(placements));
+        std::uint64_t floor = ~std::uint64_t{0};
+        for (const Round& r : processes[k].rounds)
+            floor = std::min(floor, r.probe);
+        std::vector<std::vector<double>> mine(static_cast<std::size_t>(placements));
         for (const Round& r : processes[k].rounds) {
             if (r.self != (againstItself ? 1 : 0)) continue;
-            if (static_cast<double>(r.probe) > ContendedProbe * static_cast<double>(floors[k])) {
+            if (static_cast<double>(r.probe) > contendedAbove * static_cast<double>(floor)) {
                 ++f.dropped;
                 continue;
             }
-            halves[r.aFirst][static_cast<std::size_t>(r.placement)].push_back(
-                static_cast<double>(r.other) / static_cast<double>(r.a));
-        }
-        std::vector<std::vector<double>> mine(static_cast<std::size_t>(placements));
-        for (std::size_t p = 0; p < mine.size(); ++p) {
-            const auto& first = halves[1][p];
-            const auto& second = halves[0][p];
-            for (std::size_t j = 0; j < std::min(first.size(), second.size()); ++j) {
-                const double ratio = std::sqrt(first[j] * second[j]);
-                mine[p].push_back(ratio);
-                byPlacement[p].push_back(ratio);
-                pooled.push_back(ratio);
-            }
+            const double ratio = std::sqrt(r.other / r.a);
+            mine[static_cast<std::size_t>(r.placement)].push_back(ratio);
+            byPlacement[static_cast<std::size_t>(r.placement)].push_back(ratio);
+            pooled.push_back(ratio);
         }
         std::vector<double> medians;
         for (const auto& ratios : mine)
@@ -578,10 +591,19 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
     f.ratio = Median(processFigures);
     f.processLow = *std::min_element(processFigures.begin(), processFigures.end());
     f.processHigh = *std::max_element(processFigures.begin(), processFigures.end());
-    MedianInterval(pooled, f.low, f.high);
-    std::vector<double> placementMedians;
-    for (const auto& ratios : byPlacement)
-        if (!ratios.empty()) placementMedians.push_back(Median(ratios));
+    // The interval of each placement's median over all its rounds, then the median of their
+    // ends, so the interval goes with the figure (a median over placements).
+    std::vector<double> placementMedians, lows, highs;
+    for (const auto& ratios : byPlacement) {
+        if (ratios.empty()) continue;
+        placementMedians.push_back(Median(ratios));
+        double low = 0, high = 0;
+        MedianInterval(ratios, low, high);
+        lows.push_back(low);
+        highs.push_back(high);
+    }
+    f.low = Median(lows);
+    f.high = Median(highs);
     f.placementSpread = *std::max_element(placementMedians.begin(), placementMedians.end()) -
                         *std::min_element(placementMedians.begin(), placementMedians.end());
     // Decided only when the interval leaves 1 out, every process agrees on the side, and the
@@ -634,12 +656,11 @@ bool WriteJson(const std::string& path, const Options& options,
     return std::fclose(file) == 0;
 }
 
-// Reads one child's lines into `tasks` (in the order of `names`) and its probe floor.
-bool ParseChild(const std::string& output, std::vector<ProcessTask>& tasks, std::uint64_t& floor) {
+// Reads one child's lines into `tasks`, in the order the child measured them.
+bool ParseChild(const std::string& output, std::vector<ProcessTask>& tasks) {
     std::istringstream lines(output);
     std::string line;
     int current = -1;
-    floor = ~std::uint64_t{0};
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
         std::string kind;
@@ -649,13 +670,12 @@ bool ParseChild(const std::string& output, std::vector<ProcessTask>& tasks, std:
             if (current >= static_cast<int>(tasks.size())) return false;
         } else if (kind == "round" && current >= 0) {
             Round r{};
-            unsigned long long probe, a, other;
-            fields >> r.self >> r.placement >> probe >> a >> other >> r.aFirst;
+            unsigned long long probe, a1, a2, other1, other2;
+            fields >> r.self >> r.placement >> probe >> a1 >> a2 >> other1 >> other2;
             if (!fields) return false;
             r.probe = probe;
-            r.a = a;
-            r.other = other;
-            floor = std::min(floor, r.probe);
+            r.a = static_cast<double>(a1) * static_cast<double>(a2);
+            r.other = static_cast<double>(other1) * static_cast<double>(other2);
             tasks[static_cast<std::size_t>(current)].rounds.push_back(r);
         } else if (kind == "end" && current >= 0) {
             std::string how;
@@ -751,9 +771,8 @@ int main(int argc, char** argv) {
             steps *= 2;
         steps = static_cast<std::uint64_t>(static_cast<double>(steps) * SampleTicks /
                                            static_cast<double>(TimeProbe(steps)));
-        std::uint64_t floor = ~std::uint64_t{0};
         for (const Task* task : tasks) {
-            const int code = MeasureTask(options, a, b, *task, steps, floor);
+            const int code = MeasureTask(options, a, b, *task, steps);
             if (code != ExitDone) return code;
         }
         RestorePriority();
@@ -773,7 +792,6 @@ int main(int argc, char** argv) {
 
     const std::string self = ProgramPath().empty() ? std::string(argv[0]) : ProgramPath();
     std::vector<std::vector<ProcessTask>> byProcess;
-    std::vector<std::uint64_t> floors;
     for (int k = 0; k < options.processes; ++k) {
         std::vector<std::string> arguments{self};
         for (int i = 1; i < argc; ++i)
@@ -787,14 +805,12 @@ int main(int argc, char** argv) {
         const std::int32_t code = RunChild(pointers.data(), output);
         if (code == ExitWrongResult) return ExitWrongResult;
         std::vector<ProcessTask> mine(tasks.size());
-        std::uint64_t floor = 0;
-        if (code != ExitDone || !ParseChild(output, mine, floor)) {
+        if (code != ExitDone || !ParseChild(output, mine)) {
             std::fprintf(stderr, "instrbench_compare: measuring process %d failed (exit %d)\n", k,
                          code);
             return ExitBadInput;
         }
         byProcess.push_back(std::move(mine));
-        floors.push_back(floor);
     }
 
     const int placements = static_cast<int>(std::max(a.placements.size(), b.placements.size()));
@@ -819,8 +835,8 @@ int main(int argc, char** argv) {
         }
         contended = contended || taskContended;
         for (bool againstItself : {false, true}) {
-            Figure f = MakeFigure(tasks[t]->name, againstItself ? "A/A" : "B/A", processes, floors,
-                                  againstItself, used);
+            Figure f = MakeFigure(tasks[t]->name, againstItself ? "A/A" : "B/A", processes,
+                                  options.contendedAbove, againstItself, used);
             if (taskContended) f.verdict = "contended";
             std::printf("%-30s %-4s %7.4f %8.4f-%-8.4f %8.4f-%-8.4f %9.4f %7zu  %s\n",
                         againstItself ? "" : f.workload.c_str(), f.pair.c_str(), f.ratio, f.low,
@@ -837,7 +853,7 @@ int main(int argc, char** argv) {
     if (contended)
         std::printf("the host was contended: too few rounds had their probe within %.2f of its "
                     "floor; the figures marked so are not to be trusted\n",
-                    ContendedProbe);
+                    options.contendedAbove);
     if (!options.json.empty() && !WriteJson(options.json, options, figures)) {
         std::fprintf(stderr, "instrbench_compare: cannot write %s\n", options.json.c_str());
         return ExitBadInput;
