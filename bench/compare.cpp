@@ -442,68 +442,71 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
 
     // A round times A, the other, the other again and A again (or the other first: B A A B),
     // with the probe at any place among them, all on one batch of calls; its ratio is
-    // sqrt(other x other / (A x A)). Each routine then runs once after itself and once after the
-    // other, so whatever the second of two similar routines gains or loses from the first (here
-    // up to 20 % on 4 KiB texts, the predictor trained on the calls by the first) cancels. The
-    // B/A rounds come first, then the A/A rounds apart from them. Each batch is timed at every
-    // placement before the next, so placements and processes time the same calls.
+    // sqrt(other x other / (A x A)), so whatever the second of two similar routines gains or
+    // loses from the first cancels. The B/A rounds come first, then the A/A rounds apart from
+    // them. Every placement runs the same sequence of batches, and so does every process.
     Shuffle shuffle{0x2545F4914F6CDD1Dull ^ static_cast<std::uint64_t>(options.child)};
     std::uint64_t probeFloor = ~std::uint64_t{0}; // of this task
     const std::size_t warm = std::min(count, n);  // every distinct call of a batch, once
     bool enough = true;
+    // One round at placement p on batch `batchIndex`: the five samples into `ticks`.
+    auto runRound = [&](int self, int p, int batchIndex, std::uint64_t(&ticks)[5]) {
+        takeBatch(static_cast<std::size_t>(batchIndex) * count % n, count);
+        // Slots: 0 the probe, 1 and 4 A, 2 and 3 the other; or A in the middle.
+        std::vector<int> slots =
+            shuffle.Next() % 2 ? std::vector<int>{1, 2, 3, 4} : std::vector<int>{2, 1, 4, 3};
+        slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(shuffle.Next() % 5), 0);
+        for (int slot : slots) {
+            // Each in its own order of the batch: the same work, in a sequence not just run.
+            shuffle.Apply(batch);
+            bool right = true;
+            const bool other = slot == 2 || slot == 3;
+            if (slot == 0)
+                ticks[0] = TimeProbe(probeSteps);
+            else if (other && !self)
+                right = TimeBatch(placedB(p), *pb, batch, warm, ticks[slot]);
+            else
+                right = TimeBatch(placedA(p), *pa, batch, warm, ticks[slot]);
+            if (!right) {
+                std::fprintf(stderr, "instrbench_compare: wrong result from %s on %s in a round\n",
+                             (other && !self ? b : a).name.c_str(), task.name.c_str());
+                return false;
+            }
+        }
+        return true;
+    };
     for (int self = 0; self < 2; ++self) {
         // The A/A check with half as many rounds: it only has to show the noise.
         const int wanted = self ? std::max(3, (options.rounds + 1) / 2) : options.rounds;
-        const int limit = RoundLimitFactor * wanted * used;
-        std::vector<Round> rounds;
-        bool done = false;
-        for (int r = 0; r < limit && !done; ++r) {
-            const int p = r % used;
-            const int batchIndex = r / used;
-            takeBatch(static_cast<std::size_t>(batchIndex) * count % n, count);
-            // Slots: 0 the probe, 1 and 4 A, 2 and 3 the other; or A in the middle.
-            std::vector<int> slots =
-                shuffle.Next() % 2 ? std::vector<int>{1, 2, 3, 4} : std::vector<int>{2, 1, 4, 3};
-            slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(shuffle.Next() % 5), 0);
+        const int limit = RoundLimitFactor * wanted;
+        // The rounds of one placement in a row, after one that is not counted: the first
+        // samples after a change of placement ran 25 % slower, however long the untimed pass.
+        for (int p = 0; p < used; ++p) {
+            std::vector<Round> rounds;
+            bool done = false;
             std::uint64_t ticks[5] = {};
-            for (int slot : slots) {
-                // Each in its own order of the batch: the same work, in a sequence not just run.
-                shuffle.Apply(batch);
-                bool right = true;
-                const bool other = slot == 2 || slot == 3;
-                if (slot == 0)
-                    ticks[0] = TimeProbe(probeSteps);
-                else if (other && !self)
-                    right = TimeBatch(placedB(p), *pb, batch, warm, ticks[slot]);
-                else
-                    right = TimeBatch(placedA(p), *pa, batch, warm, ticks[slot]);
-                if (!right) {
-                    std::fprintf(stderr,
-                                 "instrbench_compare: wrong result from %s on %s in a round\n",
-                                 (other && !self ? b : a).name.c_str(), task.name.c_str());
-                    return ExitWrongResult;
-                }
-            }
-            const Round round{self, p, ticks[0],
-                              static_cast<double>(ticks[1]) * static_cast<double>(ticks[4]),
-                              static_cast<double>(ticks[2]) * static_cast<double>(ticks[3])};
-            probeFloor = std::min(probeFloor, round.probe);
-            rounds.push_back(round);
-            std::printf("round %d %d %llu %llu %llu %llu %llu\n", self, p,
-                        static_cast<unsigned long long>(ticks[0]),
-                        static_cast<unsigned long long>(ticks[1]),
-                        static_cast<unsigned long long>(ticks[4]),
-                        static_cast<unsigned long long>(ticks[2]),
-                        static_cast<unsigned long long>(ticks[3]));
-            std::vector<int> kept(static_cast<std::size_t>(used));
-            for (const Round& seen : rounds) {
+            if (!runRound(self, p, 0, ticks)) return ExitWrongResult;
+            for (int r = 0; r < limit && !done; ++r) {
+                if (!runRound(self, p, r, ticks)) return ExitWrongResult;
+                const Round round{self, p, ticks[0],
+                                  static_cast<double>(ticks[1]) * static_cast<double>(ticks[4]),
+                                  static_cast<double>(ticks[2]) * static_cast<double>(ticks[3])};
+                probeFloor = std::min(probeFloor, round.probe);
+                rounds.push_back(round);
+                std::printf("round %d %d %llu %llu %llu %llu %llu\n", self, p,
+                            static_cast<unsigned long long>(ticks[0]),
+                            static_cast<unsigned long long>(ticks[1]),
+                            static_cast<unsigned long long>(ticks[4]),
+                            static_cast<unsigned long long>(ticks[2]),
+                            static_cast<unsigned long long>(ticks[3]));
                 const double floor = static_cast<double>(probeFloor);
-                if (static_cast<double>(seen.probe) <= options.contendedAbove * floor)
-                    ++kept[static_cast<std::size_t>(seen.placement)];
+                const auto kept = std::count_if(rounds.begin(), rounds.end(), [&](const Round& x) {
+                    return static_cast<double>(x.probe) <= options.contendedAbove * floor;
+                });
+                done = kept >= wanted;
             }
-            done = *std::min_element(kept.begin(), kept.end()) >= wanted;
+            enough = enough && done;
         }
-        enough = enough && done;
     }
     std::printf("end %s\n", enough ? "enough" : "contended");
     std::fflush(stdout);
