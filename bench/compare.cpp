@@ -722,10 +722,29 @@ int main(int argc, char** argv) {
     const std::vector<char> shift(options.child > 0 ? static_cast<std::size_t>(options.child) * 4160
                                                     : 0);
     Catalogue catalogue;
-    MakeCatalogue(texts, catalogue);
     std::vector<const Task*> chosen;
     try {
         const std::regex pattern(options.workload, std::regex::ECMAScript);
+        // Only the texts that some chosen workload draws on: drawing a text's patterns takes a
+        // quarter of a second, in every process.
+        if (!options.workload.empty()) {
+            std::vector<RealText> needed;
+            for (RealText& text : texts) {
+                bool wanted = false;
+                for (std::size_t size : RealTextSizes)
+                    for (const char* kind : {"found", "absent"}) {
+                        const std::string set = "real_" + text.name + "_" + kind;
+                        const std::string at = "/" + std::to_string(size);
+                        wanted = wanted || std::regex_search(set + at, pattern);
+                        for (std::int32_t length : RealPatternLengths)
+                            wanted = wanted ||
+                                     std::regex_search(set + std::to_string(length) + at, pattern);
+                    }
+                if (wanted) needed.push_back(std::move(text));
+            }
+            texts = std::move(needed);
+        }
+        MakeCatalogue(texts, catalogue);
         for (std::size_t k = 0; k < catalogue.tasks.size(); ++k) {
             const bool wanted = options.workload.empty()
                                     ? catalogue.byDefault[k]
