@@ -1,13 +1,14 @@
 // instrbench_compare A B: is B faster or slower than A, and by how much, on each workload.
 //
-// Rounds: each times A, A again, B and a fixed throughput probe once each, in shuffled order;
-// every sample is about a million ticks of calls and follows one untimed, checked call. The
-// figure of a workload is the median per-round ratio B / A, with a distribution-free 95 %
-// interval (order statistics of the binomial). A round whose probe is well above the lowest
-// probe seen ran on a contended host and is dropped. The whole measurement runs in several
-// child processes (this program again, with --child), each with a fresh address layout, and at
-// each offset past a 64-byte line the routines were built at (bench/placement.hpp). A/A is part
-// of every report. Needs no Google Benchmark, so it runs in the 32-bit and the Windows builds.
+// Rounds: each times A, B, B and A (or B, A, A, B) on one batch of calls, and a fixed
+// throughput probe, at a random place among them; every sample is about a million ticks of
+// calls and follows an untimed, checked pass over them. A workload's figure is the median
+// per-round ratio B / A, with a distribution-free 95 % interval (order statistics of the
+// binomial). A round whose probe is well above the lowest probe seen ran on a contended host
+// and is dropped. The whole measurement runs in several child processes (this program again,
+// with --child), each with a fresh address layout, and at each offset past a 64-byte line the
+// routines were built at (bench/placement.hpp). A/A rounds are part of every report. Needs no
+// Google Benchmark, so it runs in the 32-bit and the Windows builds.
 #include "bench/placement.hpp"
 #include "bench/routines.hpp"
 #include "bench/workloads.hpp"
@@ -391,8 +392,9 @@ struct Round {
 };
 
 // A child's measurement of one task: rounds at every placement until each has `rounds` kept ones
-// (probe within ContendedProbe of the lowest seen), or the round limit. Prints one line per
-// round for the parent: "round <placement> <probe> <A> <A again> <B>".
+// (probe within options.contendedAbove of the lowest seen), or RoundLimitFactor times as many
+// were tried. Prints one line per round for the parent:
+// "round <A/A: 1, else 0> <placement> <probe> <A> <A> <other> <other>".
 int MeasureTask(const Options& options, const Routine& a, const Routine& b, const Task& task,
                 std::uint64_t probeSteps) {
     std::vector<SearchCall> calls;
