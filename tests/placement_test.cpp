@@ -25,10 +25,13 @@ TEST(PlacedCopies, EveryNameHasEveryPlacementOnce) {
         names.insert(copy->name);
         EXPECT_TRUE(placed.insert({copy->name, copy->offset}).second) << copy->name;
     }
-    for (const std::string& name : names)
-        for (const auto& [other, offset] : placed)
-            if (other != name)
+    for (const std::string& name : names) {
+        for (const auto& [other, offset] : placed) {
+            if (other != name) {
                 EXPECT_TRUE(placed.count({name, offset})) << name << " at " << offset;
+            }
+        }
+    }
 }
 
 TEST(PlacedCopies, FindWhatTheirEntryFinds) {
