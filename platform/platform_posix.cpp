@@ -138,6 +138,19 @@ constexpr int NamedEndingSignals[] = {
 #endif
 };
 
+// A stack overflow's SIGSEGV finds no room on the stack for its handler, so the handlers run on
+// a stack of their own, unless one is set already (a sanitizer sets its own).
+alignas(16) char SignalStack[64 * 1024];
+
+void SetSignalStack() {
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+    stack_t own{};
+    own.ss_sp = SignalStack;
+    own.ss_size = sizeof SignalStack;
+    sigaltstack(&own, nullptr);
+}
+
 // Sets EndBySignal for `signal`, unless it was ignored when the program started (nohup).
 void GuardEnding(int signal) {
     if (sigaction(signal, nullptr, &ActionAtStart[signal]) != 0) return;
@@ -145,7 +158,7 @@ void GuardEnding(int signal) {
     struct sigaction action {};
     action.sa_sigaction = EndBySignal;
     sigfillset(&action.sa_mask);
-    action.sa_flags = SA_SIGINFO;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigaction(signal, &action, nullptr);
 }
 
@@ -155,6 +168,7 @@ bool GuardTerminal() {
     if (TerminalSaved) return true;
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &OriginalMode) != 0) return false;
     TerminalSaved = 1;
+    SetSignalStack();
     for (int signal : NamedEndingSignals)
         GuardEnding(signal);
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)

@@ -289,20 +289,31 @@ TEST(KeyWait, ASignalIgnoredAtStartStaysIgnored) {
     }
 }
 
-// A real fault (a write to a page with no access) after the echo went off: the terminal comes
-// back, and the fault then ends the program where it happened, by SIGSEGV or, in a sanitizer
-// build, by the sanitizer's report of it; it does not fault on forever.
+// A real fault after the echo went off: the terminal comes back, and the fault then ends the
+// program where it happened, by SIGSEGV or, in a sanitizer build, by the sanitizer's report of
+// it; it does not fault on forever. A stack overflow leaves no stack for the handler but its own.
 TEST(KeyWait, AFaultGivesTheTerminalBackAndStillEndsTheProgram) {
-    Terminal terminal({INSTRBENCH_KEY_PROBE, "fault"});
-    const tcflag_t before = terminal.LocalFlags() & Cooked;
-    ASSERT_TRUE(terminal.ReadUntil("faulting", 5000)) << terminal.Output();
-    const int status = terminal.StatusWithin(10000);
-    ASSERT_NE(status, -1) << "the program still runs after its fault";
-    terminal.ReadUntil("no more output", 500);
-    const bool bySegv = WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV;
-    const bool bySanitizer = terminal.Output().find("AddressSanitizer: SEGV") != std::string::npos;
-    EXPECT_TRUE(bySegv || bySanitizer) << "status " << status << "\n" << terminal.Output();
-    EXPECT_EQ(terminal.LocalFlags() & Cooked, before);
+    const struct {
+        const char* name;
+        const char* mode;
+    } faults[] = {
+        {"a write to a page with no access", "fault"},
+        {"a stack overflow", "overflow"},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        Terminal terminal({INSTRBENCH_KEY_PROBE, fault.mode});
+        const tcflag_t before = terminal.LocalFlags() & Cooked;
+        ASSERT_TRUE(terminal.ReadUntil("faulting", 5000)) << terminal.Output();
+        const int status = terminal.StatusWithin(10000);
+        ASSERT_NE(status, -1) << "the program still runs after its fault";
+        terminal.ReadUntil("no more output", 500);
+        const bool bySegv = WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV;
+        const bool bySanitizer =
+            terminal.Output().find("ERROR: AddressSanitizer") != std::string::npos;
+        EXPECT_TRUE(bySegv || bySanitizer) << "status " << status << "\n" << terminal.Output();
+        EXPECT_EQ(terminal.LocalFlags() & Cooked, before);
+    }
 }
 
 // Ctrl-Z (SIGTSTP) during the wait: the terminal is cooked while the program is stopped; after
