@@ -88,13 +88,20 @@ class Terminal {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 until - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
-            pollfd p{master_, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-            char chunk[256];
-            ssize_t got = read(master_, chunk, sizeof chunk);
-            if (got <= 0) return output_.find(text) != std::string::npos;
-            output_.append(chunk, static_cast<std::size_t>(got));
+            if (!ReadSome(static_cast<int>(left.count())))
+                return output_.find(text) != std::string::npos;
         }
+        return true;
+    }
+
+    // Reads what the program writes within `milliseconds`; false once the terminal has closed.
+    bool ReadSome(int milliseconds) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, milliseconds) <= 0) return true;
+        char chunk[256];
+        ssize_t got = read(master_, chunk, sizeof chunk);
+        if (got <= 0) return false;
+        output_.append(chunk, static_cast<std::size_t>(got));
         return true;
     }
 
@@ -115,17 +122,19 @@ class Terminal {
     }
 
     // The raw status of the direct child once it has ended, or -1 while it still runs after
-    // `milliseconds`.
+    // `milliseconds`. Reads its output meanwhile, so a long report cannot hold it up.
     int StatusWithin(int milliseconds) {
-        for (int waited = 0; waited <= milliseconds; waited += 10) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        do {
             int status = 0;
             if (waitpid(child_, &status, WNOHANG) == child_) {
                 child_ = -1;
                 program_ = -1;
                 return status;
             }
-            usleep(10 * 1000);
-        }
+            if (!ReadSome(10)) usleep(10 * 1000);
+        } while (std::chrono::steady_clock::now() < until);
         return -1;
     }
 
