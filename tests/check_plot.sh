@@ -84,6 +84,22 @@ else
     cat "$scratch/filtered.log"
 fi
 
+# A run from before the benchmark wrote min and max: drawn with one standard deviation either
+# side, and the table says so.
+older="$scratch/older.json"
+printf '{"benchmarks": [\n%s,\n%s]}\n' \
+    '{"run_name": "InstrQV/Mainstr/sum", "run_type": "aggregate", "aggregate_name": "median", "repetitions": 9, "ticks": 1300}' \
+    '{"run_name": "InstrQV/Mainstr/sum", "run_type": "aggregate", "aggregate_name": "stddev", "repetitions": 9, "ticks": 40}' \
+    >"$older"
+if "$plot" "$older" "$scratch/older" >"$scratch/older.log" 2>&1; then
+    is_png "$scratch/older/program.png" || fail "the older run's program.png is missing"
+    grep -q "standard deviation" "$scratch/older/table.md" ||
+        fail "the older run's table does not say its spread is the standard deviation"
+else
+    fail "a run without min and max was refused:"
+    cat "$scratch/older.log"
+fi
+
 # Bad input: each case is a file, and a phrase the message must hold.
 printf '' >"$scratch/empty.json"
 printf 'name,iterations,real_time\nInstrQV/Mainstr/TestSubE,1,2\n' >"$scratch/run.csv"
