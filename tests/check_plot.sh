@@ -107,6 +107,7 @@ printf '{"context": {}, "benchmarks": [' >"$scratch/cut.json"
 printf '{"context": {}}\n' >"$scratch/other.json"
 printf '{"benchmarks": [{"name": "InstrQV/Mainstr/TestSubE", "run_name": "InstrQV/Mainstr/TestSubE", "run_type": "iteration", "ticks": 200}]}\n' >"$scratch/once.json"
 printf '{"benchmarks": [{"name": "x/y/z_median", "run_name": "x/y/z", "run_type": "aggregate", "aggregate_name": "median", "ticks": 1}]}\n' >"$scratch/unknown.json"
+printf '{"benchmarks": [{"name": "wrong/Mainstr/TestSubE", "run_name": "wrong/Mainstr/TestSubE", "run_type": "iteration", "error_occurred": true, "error_message": "wrong result"}]}\n' >"$scratch/failed.json"
 cases="
 $scratch/missing.json|no such file
 $scratch/empty.json|is empty
@@ -115,6 +116,7 @@ $scratch/cut.json|is not JSON
 $scratch/other.json|not Google Benchmark's
 $scratch/once.json|no median rows
 $scratch/unknown.json|none of the workloads
+$scratch/failed.json|every row failed
 $scratch|a folder
 "
 before=$(snapshot "$out")
