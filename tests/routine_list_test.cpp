@@ -2,7 +2,7 @@
 // exactly where its contract says (a guard page at the next 16-byte boundary, the gap poisoned
 // under AddressSanitizer), with traps behind the zeros, against its model; and the models held
 // to known answers, so a mistake shared by a routine and its model cannot hide.
-#include "bench/routines.hpp"
+#include "routines/routines.hpp"
 #include "tests/support/bounded_arena.hpp"
 #include "tests/support/contract_placement.hpp"
 
@@ -38,15 +38,11 @@ std::int32_t BoundedCall(const RoutineEntry& entry, const std::string& text,
     const char* placedText = placed.text;
     const char* placedPattern = placed.pattern;
     const std::int32_t length = static_cast<std::int32_t>(pattern.size());
-    const void* prepared = entry.prepare ? entry.prepare(placedPattern, length) : nullptr;
-    if (entry.reset) entry.reset();
-    const SearchCall call{placedText, placedPattern, length, start, mode, prepared};
-    const std::int32_t expected = entry.model(call);
-    const std::int32_t got = entry.search(call);
-    if (entry.release) entry.release(prepared);
-    EXPECT_EQ(got, expected) << entry.name << " on \"" << text << "\" for \"" << pattern
-                             << "\" at +" << alignment;
-    return got;
+    const CheckedResult result =
+        CheckedCall(entry, SearchCall{placedText, placedPattern, length, start, mode, nullptr});
+    EXPECT_EQ(result.got, result.expected)
+        << entry.name << " on \"" << text << "\" for \"" << pattern << "\" at +" << alignment;
+    return result.got;
 }
 
 TEST(RoutineList, EveryRoutineKeepsItsContractAtEveryAlignment) {
@@ -119,9 +115,10 @@ TEST(RoutineList, InstrRefContinuesBehindItsLastMatchThroughTheList) {
     static const char text[] = "aaa";
     const std::int32_t expected[] = {1, 2, 0, 0};
     for (int k = 0; k < 4; ++k) {
-        const SearchCall call{text, "aa", 2, k == 0 ? 1 : 0, 0, nullptr};
-        EXPECT_EQ(entry->model(call), expected[k]) << "call " << k;
-        EXPECT_EQ(entry->search(call), expected[k]) << "call " << k;
+        const CheckedResult result =
+            ContinuedCall(*entry, SearchCall{text, "aa", 2, k == 0 ? 1 : 0, 0, nullptr});
+        EXPECT_EQ(result.expected, expected[k]) << "call " << k;
+        EXPECT_EQ(result.got, expected[k]) << "call " << k;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // One call: a zero-terminated text and pattern and what the routine may be told besides.
 // The benchmark passes start 1 and mode 0; the fuzzer varies both (start within the text or on
@@ -55,6 +56,38 @@ struct RoutineEntry {
 
 // Every routine under measurement, ours first.
 std::span<const RoutineEntry> MeasuredRoutines();
+
+// The outcome of one checked call: the routine's result and its model's.
+struct CheckedResult {
+    std::int32_t got;
+    std::int32_t expected;
+};
+
+// Prepares the pattern when the entry asks and `call.prepared` is null (and releases it after),
+// puts kept state back with the entry's reset, asks the model, calls the routine.
+CheckedResult CheckedCall(const RoutineEntry& entry, SearchCall call);
+
+// As CheckedCall, but leaves kept state as the calls before left it: for the later calls of a
+// run that continue the earlier ones (a start below 1 continues behind the last match).
+CheckedResult ContinuedCall(const RoutineEntry& entry, SearchCall call);
+
+// The calls of one run with each pattern prepared once, when the entry asks and the call holds
+// nothing prepared yet, and released when the run ends: check each through CheckedCall, then time
+// `entry.search` on them as often as needed without preparing again.
+class PreparedCalls {
+  public:
+    PreparedCalls(const RoutineEntry& entry, std::span<const SearchCall> calls);
+    ~PreparedCalls();
+    PreparedCalls(const PreparedCalls&) = delete;
+    PreparedCalls& operator=(const PreparedCalls&) = delete;
+
+    std::span<const SearchCall> Calls() const { return calls_; }
+
+  private:
+    const RoutineEntry& entry_;
+    std::vector<SearchCall> calls_;
+    std::vector<const void*> made_; // what this run prepared, and so releases
+};
 
 // The usual rule: the 1-based position of the first occurrence at or after the text's first
 // byte, or 0. The model of every routine that ignores start and mode.

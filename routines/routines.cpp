@@ -1,7 +1,7 @@
 // The list of routines under measurement: an adapter, a model and a read contract per entry.
 // To measure a routine of your own, add one entry to `Entries` below (see the README, "Measuring
 // your own routine").
-#include "bench/routines.hpp"
+#include "routines/routines.hpp"
 
 #include "console/console.hpp"
 #include "search/search.hpp"
@@ -251,6 +251,35 @@ std::span<const RoutineEntry> MeasuredRoutines() {
 
 std::span<const LengthEntry> MeasuredLengths() {
     return Lengths;
+}
+
+CheckedResult ContinuedCall(const RoutineEntry& entry, SearchCall call) {
+    const bool prepareHere = entry.prepare != nullptr && call.prepared == nullptr;
+    if (prepareHere) call.prepared = entry.prepare(call.pattern, call.patternLength);
+    const std::int32_t expected = entry.model(call);
+    const std::int32_t got = entry.search(call);
+    if (prepareHere && entry.release != nullptr) entry.release(call.prepared);
+    return {got, expected};
+}
+
+CheckedResult CheckedCall(const RoutineEntry& entry, SearchCall call) {
+    if (entry.reset != nullptr) entry.reset();
+    return ContinuedCall(entry, call);
+}
+
+PreparedCalls::PreparedCalls(const RoutineEntry& entry, std::span<const SearchCall> calls)
+    : entry_(entry), calls_(calls.begin(), calls.end()) {
+    for (SearchCall& call : calls_) {
+        if (entry_.prepare == nullptr || call.prepared != nullptr) continue;
+        call.prepared = entry_.prepare(call.pattern, call.patternLength);
+        made_.push_back(call.prepared);
+    }
+}
+
+PreparedCalls::~PreparedCalls() {
+    if (entry_.release == nullptr) return;
+    for (const void* prepared : made_)
+        entry_.release(prepared);
 }
 
 std::int32_t FirstMatch(const SearchCall& call) {
