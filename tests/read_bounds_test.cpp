@@ -75,6 +75,26 @@ TEST(ReadBounds, InstrQVReadsNoBlockPastTheZerosOwn) {
     }
 }
 
+// The tests that call InstrQV, InString and TextLength directly place their texts with
+// PlacedText: its slack must hold everything the list's contracts let them read.
+TEST(ReadBounds, PlacedTextsSlackCoversTheContractsOfTheRoutinesItIsHandedTo) {
+    for (const char* name : {"InstrQV", "InString"}) {
+        const ReadContract& contract = ContractOf(name);
+        for (std::size_t offset = 0; offset < 16; ++offset) {
+            for (std::size_t length = 0; length < 80; ++length) {
+                const PlacedText text(std::string(length, 'a'), offset);
+                EXPECT_GE(text.ReadableAfterZero(),
+                          ReadableAfterTextZero(contract, text.get(), length))
+                    << name << " text of " << length << " at +" << offset;
+                EXPECT_GE(text.ReadableAfterZero(), ReadableAfterPatternZero(contract, length))
+                    << name << " pattern of " << length << " at +" << offset;
+            }
+        }
+    }
+    const PlacedText text("abc", 0);
+    EXPECT_GE(text.ReadableAfterZero(), PastZeroOf("TextLength"));
+}
+
 TEST(ReadBounds, TextLengthReadsAtMostThreeBytesPastTheZero) {
     GuardedRegion region;
     for (std::size_t length = 0; length < 24; ++length) {
