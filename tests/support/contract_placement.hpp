@@ -3,7 +3,7 @@
 // each zero. Shared by the fuzzer and the guard-page sweep.
 #pragma once
 
-#include "bench/routines.hpp"
+#include "routines/routines.hpp"
 #include "tests/support/bounded_arena.hpp"
 
 #include <cstddef>
