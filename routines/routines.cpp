@@ -207,7 +207,7 @@ constexpr ReadContract ExactBounds{};
 
 // ---- the list ----
 
-const RoutineEntry Entries[] = {
+constinit const RoutineEntry Entries[] = {
     // Reads 16 bytes from the text's start, through the end of its zero's aligned block and 3
     // bytes past the zero; always the pattern's first 5 bytes.
     {"InstrQV", CallInstrQV, InstrQVModel,
@@ -244,6 +244,10 @@ const LengthEntry Lengths[] = {
 };
 
 } // namespace
+
+std::span<const RoutineEntry> ListedEntries() {
+    return Entries;
+}
 
 std::span<const RoutineEntry> MeasuredRoutines() {
     return Entries;

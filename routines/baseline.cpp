@@ -1,0 +1,42 @@
+#include "routines/baseline.hpp"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Names made here live as long as the program, as the list needs.
+const char* Joined(const char* name, const char* revision) {
+    return (new std::string(std::string(name) + revision))->c_str();
+}
+
+const RoutineEntry* Listed(const char* name) {
+    for (const RoutineEntry& entry : ListedEntries())
+        if (std::strcmp(entry.name, name) == 0) return &entry;
+    return nullptr;
+}
+
+} // namespace
+
+BaselineRegistration::BaselineRegistration(const char* of, const char* name,
+                                           std::int32_t (*search)(const SearchCall& call),
+                                           void (*reset)()) {
+    const RoutineEntry* today = Listed(of);
+    if (today == nullptr) return;
+    RoutineEntry entry = *today;
+    entry.name = name;
+    entry.search = search;
+    entry.reset = reset;
+    const RoutineRegistration registration{entry};
+}
+
+void RegisterRenamed(const RoutineEntry& entry, const char* suffix) {
+    RoutineEntry renamed = entry;
+    renamed.name = Joined(entry.name, suffix);
+    const RoutineRegistration registration{renamed};
+}
+
+void ResetListed(const char* name) {
+    const RoutineEntry* today = Listed(name);
+    if (today != nullptr && today->reset != nullptr) today->reset();
+}
