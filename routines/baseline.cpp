@@ -2,6 +2,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
+
+// Our routines and the field's, in their order (routines.cpp): constants, so they can be read
+// before main runs, from a registration.
+std::span<const RoutineEntry> OurAndTheFieldsRoutines();
 
 namespace {
 
@@ -11,9 +16,19 @@ const char* Joined(const char* name, const char* revision) {
 }
 
 const RoutineEntry* Listed(const char* name) {
-    for (const RoutineEntry& entry : ListedEntries())
+    for (const RoutineEntry& entry : OurAndTheFieldsRoutines())
         if (std::strcmp(entry.name, name) == 0) return &entry;
     return nullptr;
+}
+
+struct Absence {
+    const char* name;
+    const char* why;
+};
+
+std::vector<Absence>& Absences() {
+    static std::vector<Absence> absences;
+    return absences;
 }
 
 } // namespace
@@ -39,4 +54,17 @@ void RegisterRenamed(const RoutineEntry& entry, const char* suffix) {
 void ResetListed(const char* name) {
     const RoutineEntry* today = Listed(name);
     if (today != nullptr && today->reset != nullptr) today->reset();
+}
+
+BaselineAbsence::BaselineAbsence(const char* name, const char* why) {
+    Absences().push_back({name, why});
+}
+
+const char* WhyNotListed(const char* name) {
+    for (const Absence& absence : Absences())
+        if (std::strcmp(absence.name, name) == 0) return absence.why;
+    if (std::strchr(name, '@') != nullptr)
+        return "no baseline of that revision in this build: configure with "
+               "-DINSTRBENCH_BASELINE=<revision>";
+    return nullptr;
 }

@@ -1,13 +1,41 @@
-// The routines under measurement: ours and the field's, one entry each. The benchmark builds
-// every row from this list, the fuzzer draws its routine from it, and the guard-page sweep walks
-// it; none of them names a routine of its own. A routine added here is measured against every
-// peer, plotted, fuzzed at its exact read bound and swept with guard pages.
+// The routines under measurement: ours, the field's and yours, one entry each. The benchmark
+// builds every row from this list, the fuzzer draws its routine from it, the guard-page sweep
+// and the differential tests walk it; none of them names a routine or a bound of its own. An
+// entry holds everything the harness knows of its routine: the adapter that calls it, the model
+// of its result, its read contract and a few answers written out by hand.
+//
+// A routine of your own is one file that registers its entry (see examples/my_search.cpp):
+//   const RoutineRegistration Registration{{.name = "MySearch", .search = CallMySearch,
+//                                           .model = FirstMatch, .contract = ReadContract{}}};
+// built into the list with -DINSTRBENCH_USER_ROUTINES=<file or folder>, or dropped into
+// routines/user/. A file that serves only some builds wraps its body in one of the
+// INSTRBENCH_TARGET_ tests below, and leaves the other builds alone.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib> // brings in the C library's own defines (__GLIBC__) before the tests below
 #include <span>
+#include <string>
 #include <vector>
+
+// The build a file is compiled for, 1 or 0: `#if INSTRBENCH_TARGET_GLIBC ... #endif` around a
+// routine that calls memmem, `#if INSTRBENCH_TARGET_X86_64` around one with 64-bit intrinsics.
+#if defined(__GLIBC__)
+#define INSTRBENCH_TARGET_GLIBC 1
+#else
+#define INSTRBENCH_TARGET_GLIBC 0
+#endif
+#if defined(__x86_64__) || defined(_M_X64)
+#define INSTRBENCH_TARGET_X86_64 1
+#else
+#define INSTRBENCH_TARGET_X86_64 0
+#endif
+#if defined(_WIN32)
+#define INSTRBENCH_TARGET_WINDOWS 1
+#else
+#define INSTRBENCH_TARGET_WINDOWS 0
+#endif
 
 // One call: a zero-terminated text and pattern and what the routine may be told besides.
 // The benchmark passes start 1 and mode 0; the fuzzer varies both (start within the text or on
@@ -38,13 +66,27 @@ struct ReadContract {
     std::int32_t maxPatternLength = 1 << 20;
 };
 
+// The most bytes any one bound of a contract may name: every harness leaves this much readable
+// memory around a text and a pattern, and a larger bound could not be placed at its end.
+constexpr std::int32_t MaxReadBound = 4096;
+
+// One call and the result that the routine's rules give, worked out by hand. The list's tests
+// hold both the model and the routine to it, so a mistake the two share still shows.
+struct KnownAnswer {
+    const char* text;
+    const char* pattern;
+    std::int32_t start;
+    std::int32_t mode;
+    std::int32_t result;
+};
+
 struct RoutineEntry {
     const char* name;
     // Calls the routine and returns its own result.
     std::int32_t (*search)(const SearchCall& call);
     // What `search` must return, by the routine's own rules, from a plain model of them.
     std::int32_t (*model)(const SearchCall& call);
-    ReadContract contract;
+    ReadContract contract = {}; // left out: reads nothing past either zero
     // Optional: made once from the pattern (a searcher, a compiled database), handed to every
     // call in `prepared`, and released with `release`.
     const void* (*prepare)(const char* pattern, std::int32_t patternLength) = nullptr;
@@ -52,10 +94,32 @@ struct RoutineEntry {
     // Optional: puts state kept between calls (and the model's copy of it) back to a known
     // value, before a run of calls whose results depend on it.
     void (*reset)() = nullptr;
+    // Answers of the routine's own rules, beside its model; each pattern's length lies in the
+    // contract's range.
+    std::span<const KnownAnswer> knownAnswers = {};
 };
 
-// Every routine under measurement, ours first.
+// Adds an entry to the list from a file of its own, before main runs: one namespace-scope
+// constant per routine. The list keeps a copy of the entry; what it points to (names, answers)
+// must live as long as the program.
+struct RoutineRegistration {
+    explicit RoutineRegistration(const RoutineEntry& entry);
+};
+
+// Every routine under measurement, ours first, then the field's, then the registered ones by
+// name. On its first call it checks the whole list; an entry the harness cannot run (see
+// ListProblems) is refused by name on stderr and ends the program with code 2.
 std::span<const RoutineEntry> MeasuredRoutines();
+
+// What in `entry` the harness cannot run, one line each ("entry \"X\": ..."), or empty: a
+// missing name, adapter or model; a prepare without a release; a bound below 0 or above
+// MaxReadBound; a block that is not a power of two; pattern bounds beside a pattern's copy
+// after the text; an empty or negative pattern-length range; a known answer whose pattern lies
+// outside that range.
+std::string EntryProblems(const RoutineEntry& entry);
+
+// Every entry's problems, then each name given to more than one entry (or to a length count).
+std::string ListProblems(std::span<const RoutineEntry> entries);
 
 // The outcome of one checked call: the routine's result and its model's.
 struct CheckedResult {
@@ -72,8 +136,8 @@ CheckedResult CheckedCall(const RoutineEntry& entry, SearchCall call);
 CheckedResult ContinuedCall(const RoutineEntry& entry, SearchCall call);
 
 // The calls of one run with each pattern prepared once, when the entry asks and the call holds
-// nothing prepared yet, and released when the run ends: check each through CheckedCall, then time
-// `entry.search` on them as often as needed without preparing again.
+// nothing prepared yet, and released when the run ends: check each through CheckedCall, then
+// time `entry.search` on them as often as needed without preparing again.
 class PreparedCalls {
   public:
     PreparedCalls(const RoutineEntry& entry, std::span<const SearchCall> calls);
@@ -93,8 +157,11 @@ class PreparedCalls {
 // byte, or 0. The model of every routine that ignores start and mode.
 std::int32_t FirstMatch(const SearchCall& call);
 
+// Answers of the usual rule, for an entry whose model is FirstMatch (patterns of 1 to 8 bytes).
+std::span<const KnownAnswer> FirstMatchAnswers();
+
 // How many bytes past the text's zero the routine may read, for a text at `text` of `length`
-// bytes (the pattern's copy excluded).
+// bytes (the pattern's copy excluded). Only the text's address is used, never its bytes.
 std::size_t ReadableAfterTextZero(const ReadContract& contract, const char* text,
                                   std::size_t length);
 

@@ -28,7 +28,7 @@ inline std::uint32_t WordAt(const char* p) {
 // The index of the lowest set bit of a mask that is not 0. Unsigned, so a compiler adds it to
 // an address without a sign extension.
 inline std::uint32_t LowestBit(std::uint32_t mask) {
-#if defined(__clang__) && (defined(__x86_64__) || defined(__i386__)) && \
+#if defined(__clang__) && (defined(__x86_64__) || defined(__i386__)) &&                            \
     !defined(INSTRBENCH_QV_NO_TZCNT)
     // TZCNT's encoding (REP BSF), as GCC emits by itself: a processor without BMI reads it as
     // BSF, with the same result for a mask that is not 0; one with BMI runs it as TZCNT, a
