@@ -259,7 +259,7 @@ const KnownAnswer BMOrsDBAnswers[] = {
 
 // ---- the list ----
 
-const RoutineEntry Entries[] = {
+constinit const RoutineEntry Entries[] = {
     // Reads 16 bytes from the text's start, through the end of its zero's aligned block and 3
     // bytes past the zero; always the pattern's first 5 bytes.
     {.name = "InstrQV",
