@@ -44,6 +44,10 @@ std::int32_t InstrQVModel(const SearchCall& c) {
     return Text(c).substr(first).starts_with(Pattern(c)) ? Position(first) : 0;
 }
 
+std::int32_t CallInstrFL(const SearchCall& c) {
+    return InstrFL(c.start, c.text, c.pattern, c.mode);
+}
+
 std::int32_t CallInstrRef(const SearchCall& c) {
     return InstrRef(c.start, c.text, c.pattern, c.mode);
 }
@@ -212,6 +216,10 @@ const RoutineEntry Entries[] = {
     // bytes past the zero; always the pattern's first 5 bytes.
     {"InstrQV", CallInstrQV, InstrQVModel,
      ReadContract{.textHead = 16, .textBlock = 16, .pastTextZero = 3, .patternHead = 5}},
+    // Reads 16 bytes from the text's start and through the end of its zero's aligned block,
+    // nothing before the start; the pattern up to 15 bytes past its zero.
+    {"InstrFL", CallInstrFL, FirstMatch,
+     ReadContract{.textHead = 16, .textBlock = 16, .pastPatternZero = 15}},
     {"InString", CallInString, InStringModel,
      ReadContract{.pastTextZero = 3, .pastPatternZero = 3}},
     // Reads nothing past either zero while the start stays inside the text or on its zero; a

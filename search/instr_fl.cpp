@@ -1,0 +1,353 @@
+// SSE2 pair-filter search.
+//
+// The walk anchors on the pattern's last byte: each aligned 16-byte block of the text is compared
+// with 16 copies of the last byte, and the 16 bytes that stand the pattern's length minus one
+// before it (an unaligned load, of bytes the walk has already passed) with 16 copies of the
+// first. A position whose two bytes both agree is a candidate; the same aligned block is tested
+// for the zero before the next one is loaded, so no read ever passes the zero's aligned block,
+// and the load behind never starts before the text. The first 16 start positions, whose load
+// behind would start before the text, are taken from block 1 (16 bytes at the text's start) by
+// their first byte alone. Failed verifications are charged to a budget that grows with the bytes
+// walked; once it is spent, the rest of the text is searched by Two-Way, which is linear.
+#include "search/search.hpp"
+
+#include <emmintrin.h>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+using Bytes = const unsigned char*;
+
+inline __m128i LoadAligned(const char* p) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline __m128i LoadUnaligned(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline std::uint32_t TopBits(__m128i v) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+}
+
+// The index of the lowest set bit of a mask that is not 0.
+inline std::uint32_t LowestBit(std::uint32_t mask) {
+#if defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
+    // TZCNT's encoding, which a processor without BMI runs as BSF (same result for a mask that
+    // is not 0); Clang would emit plain BSF, slow on Zen 3.
+    std::uint32_t index;
+    __asm__("rep bsf %1, %0" : "=r"(index) : "r"(mask) : "cc");
+    return index;
+#else
+    return static_cast<std::uint32_t>(std::countr_zero(mask));
+#endif
+}
+
+// The bits below the lowest set bit of `zeroMask`; all 16 when it is 0.
+inline std::uint32_t BelowFirst(std::uint32_t zeroMask) {
+    return zeroMask == 0 ? 0xFFFFu : (zeroMask & (0u - zeroMask)) - 1;
+}
+
+inline const char* AlignDown(const char* p) {
+    return reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{15});
+}
+
+// The pattern's length, 16 bytes at a time from its first byte: reads up to 15 bytes past its
+// zero.
+inline std::size_t PatternLength(const char* pattern) {
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t n = 0;; n += 16) {
+        const std::uint32_t zeros = TopBits(_mm_cmpeq_epi8(LoadUnaligned(pattern + n), zero));
+        if (zeros != 0) return n + LowestBit(zeros);
+    }
+}
+
+// The text's zero, from an aligned block `block` inside the text with no zero before it: aligned
+// loads only, so it reads nothing past the zero's aligned block.
+const char* ZeroFrom(const char* block) {
+    const __m128i zero = _mm_setzero_si128();
+    for (;; block += 16) {
+        const std::uint32_t zeros = TopBits(_mm_cmpeq_epi8(LoadAligned(block), zero));
+        if (zeros != 0) return block + LowestBit(zeros);
+    }
+}
+
+// ---- Two-Way, for what is left of the text once the verification budget is spent ----
+
+// The maximal suffix of x[0, m) under the byte order (or, with `reverse`, its opposite): returns
+// the index before its first byte (-1 for the whole of x) and sets `period` to its period.
+std::ptrdiff_t MaximalSuffix(Bytes x, std::ptrdiff_t m, bool reverse, std::ptrdiff_t& period) {
+    std::ptrdiff_t before = -1, j = 0, k = 1;
+    period = 1;
+    while (j + k < m) {
+        const unsigned a = x[j + k], b = x[before + k];
+        if (reverse ? a > b : a < b) {
+            j += k;
+            k = 1;
+            period = j - before;
+        } else if (a == b) {
+            if (k != period) {
+                ++k;
+            } else {
+                j += period;
+                k = 1;
+            }
+        } else {
+            before = j;
+            j = before + 1;
+            k = period = 1;
+        }
+    }
+    return before;
+}
+
+// The offset of the first occurrence of x[0, m) in y[0, n), or -1. Crochemore and Perrin's
+// Two-Way: at most 2n byte compares after O(m) preparation, and O(1) space.
+std::ptrdiff_t TwoWay(Bytes y, std::ptrdiff_t n, Bytes x, std::ptrdiff_t m) {
+    std::ptrdiff_t p1, p2;
+    const std::ptrdiff_t s1 = MaximalSuffix(x, m, false, p1);
+    const std::ptrdiff_t s2 = MaximalSuffix(x, m, true, p2);
+    const std::ptrdiff_t ell =
+        s1 > s2 ? s1 : s2; // the critical factorisation: x[0, ell] x[ell+1, m)
+    std::ptrdiff_t period = s1 > s2 ? p1 : p2;
+    if (std::memcmp(x, x + period, static_cast<std::size_t>(ell + 1)) == 0) {
+        // x is periodic with `period`: after a match of the right half, the left half's first
+        // m - period bytes are already known to agree at the next shift.
+        std::ptrdiff_t memory = -1;
+        for (std::ptrdiff_t j = 0; j <= n - m;) {
+            std::ptrdiff_t i = (ell > memory ? ell : memory) + 1;
+            while (i < m && x[i] == y[i + j])
+                ++i;
+            if (i >= m) {
+                i = ell;
+                while (i > memory && x[i] == y[i + j])
+                    --i;
+                if (i <= memory) return j;
+                j += period;
+                memory = m - period - 1;
+            } else {
+                j += i - ell;
+                memory = -1;
+            }
+        }
+        return -1;
+    }
+    period = (ell + 1 > m - ell - 1 ? ell + 1 : m - ell - 1) + 1;
+    for (std::ptrdiff_t j = 0; j <= n - m;) {
+        std::ptrdiff_t i = ell + 1;
+        while (i < m && x[i] == y[i + j])
+            ++i;
+        if (i >= m) {
+            i = ell;
+            while (i >= 0 && x[i] == y[i + j])
+                --i;
+            if (i < 0) return j;
+            j += period;
+        } else {
+            j += i - ell;
+        }
+    }
+    return -1;
+}
+
+// ---- verification ----
+
+// The pattern's bytes agree with the text's at `p`, whose first and last bytes are known to
+// agree; every byte of [p, p + m) lies before the text's zero. Overlapping words for 4 to 16
+// bytes, 16-byte chunks beyond; `work` grows by the chunks compared, for the budget.
+inline bool Agrees(const char* p, const char* pattern, std::size_t m, std::size_t& work) {
+    if (m <= 3) return m < 3 || p[1] == pattern[1];
+    if (m <= 8) {
+        std::uint32_t a, b, c, d;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, pattern, 4);
+        std::memcpy(&c, p + m - 4, 4);
+        std::memcpy(&d, pattern + m - 4, 4);
+        return ((a ^ b) | (c ^ d)) == 0;
+    }
+    if (m <= 16) {
+        std::uint64_t a, b, c, d;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, pattern, 8);
+        std::memcpy(&c, p + m - 8, 8);
+        std::memcpy(&d, pattern + m - 8, 8);
+        return ((a ^ b) | (c ^ d)) == 0;
+    }
+    // The last chunk is the one that ends at the pattern's last byte, overlapping the one before.
+    for (std::size_t i = 1;; i += 16) {
+        if (i > m - 16) i = m - 16;
+        ++work;
+        const __m128i t = LoadUnaligned(p + i), q = LoadUnaligned(pattern + i);
+        if (TopBits(_mm_cmpeq_epi8(t, q)) != 0xFFFFu) return false;
+        if (i == m - 16) return true;
+    }
+}
+
+// What the walk knows of the pattern and spends on failed candidates.
+struct Walk {
+    const char* source;
+    const char* pattern;
+    std::size_t length; // of the pattern
+    std::size_t work;   // failed candidates, plus the 16-byte chunks their compares took
+};
+
+// The verification budget: failed candidates may cost one unit per 8 bytes walked, plus a
+// start of 64. Past it, Two-Way takes over: so a walk costs O(n + m) however the candidates
+// fall.
+inline bool BudgetSpent(const Walk& w, const char* walked) {
+    return w.work > static_cast<std::size_t>(walked - w.source) / 8 + 64;
+}
+
+// The first occurrence at or after `from`, by Two-Way, in a text whose zero is at `zero`. A
+// 1-based position, or 0.
+std::int32_t FinishByTwoWay(const Walk& w, const char* from, const char* zero) {
+    if (zero - from < static_cast<std::ptrdiff_t>(w.length)) return 0;
+    const std::ptrdiff_t at =
+        TwoWay(reinterpret_cast<Bytes>(from), zero - from, reinterpret_cast<Bytes>(w.pattern),
+               static_cast<std::ptrdiff_t>(w.length));
+    return at < 0 ? 0 : static_cast<std::int32_t>(from - w.source + at + 1);
+}
+
+// A pattern of one byte: each aligned block compared with it and with zero.
+std::int32_t SingleByte(const char* source, char c) {
+    const __m128i wanted = _mm_set1_epi8(c), zero = _mm_setzero_si128();
+    const __m128i first = LoadUnaligned(source);
+    std::uint32_t found =
+        TopBits(_mm_cmpeq_epi8(first, wanted)) & BelowFirst(TopBits(_mm_cmpeq_epi8(first, zero)));
+    if (found != 0) return static_cast<std::int32_t>(LowestBit(found) + 1);
+    if (TopBits(_mm_cmpeq_epi8(first, zero)) != 0) return 0;
+    for (const char* block = AlignDown(source) + 16;; block += 16) {
+        const __m128i bytes = LoadAligned(block);
+        const __m128i hit = _mm_cmpeq_epi8(bytes, wanted);
+        const __m128i end = _mm_cmpeq_epi8(bytes, zero);
+        if (TopBits(_mm_or_si128(hit, end)) == 0) continue;
+        found = TopBits(hit) & BelowFirst(TopBits(end));
+        if (found != 0) return static_cast<std::int32_t>(block - source + LowestBit(found) + 1);
+        return 0;
+    }
+}
+
+#if defined(_MSC_VER)
+#define INSTRBENCH_STEP __forceinline
+#else
+#define INSTRBENCH_STEP [[gnu::always_inline]] inline
+#endif
+
+// One anchor block's mask: bit i set when block byte i is the text's zero, or when it equals the
+// pattern's last byte and the byte `distance` before it the first (and, with `Middle`, the byte
+// before it the pattern's middle one: a pattern of 3).
+template <bool Middle>
+INSTRBENCH_STEP std::uint32_t AnchorMask(const char* block, std::size_t distance,
+                                         __m128i firstVector, __m128i middleVector,
+                                         __m128i lastVector, __m128i& anchor) {
+    anchor = LoadAligned(block);
+    __m128i pair = _mm_and_si128(_mm_cmpeq_epi8(anchor, lastVector),
+                                 _mm_cmpeq_epi8(LoadUnaligned(block - distance), firstVector));
+    if (Middle) pair = _mm_and_si128(pair, _mm_cmpeq_epi8(LoadUnaligned(block - 1), middleVector));
+    std::uint32_t mask = TopBits(_mm_or_si128(pair, _mm_cmpeq_epi8(anchor, _mm_setzero_si128())));
+#if defined(__GNUC__)
+    // The mask as it stands: GCC would otherwise recompute its parts after the loop.
+    __asm__("" : "+r"(mask));
+#endif
+    return mask;
+}
+
+// Patterns of 2 or more bytes. `Exact`: the filter alone decides (2 and 3 bytes).
+template <bool Exact, bool Middle>
+std::int32_t PairWalk(const char* source, const char* pattern, std::size_t m) {
+    Walk w{source, pattern, m, 0};
+    const std::size_t distance = m - 1; // from the first byte to the last
+    const char firstByte = pattern[0], lastByte = pattern[distance];
+    const __m128i zero = _mm_setzero_si128();
+
+    // The first anchor block: the aligned one that holds the last byte of a match at 16.
+    // Every start below it is taken from block 1, and the aligned blocks before it are tested
+    // for the zero first, so the load behind an anchor never starts before the text.
+    const char* const firstAnchor = AlignDown(source + 16 + distance);
+    const __m128i head = LoadUnaligned(source);
+    std::uint32_t zeros = TopBits(_mm_cmpeq_epi8(head, zero));
+    const char* end = zeros != 0 ? source + LowestBit(zeros) : nullptr;
+    for (const char* block = AlignDown(source) + 16; end == nullptr && block < firstAnchor;
+         block += 16) {
+        zeros = TopBits(_mm_cmpeq_epi8(LoadAligned(block), zero));
+        if (zeros != 0) end = block + LowestBit(zeros);
+    }
+    // The starts taken from block 1: those whose last byte lies before the first anchor block;
+    // or, when the zero lies before that block, every start whose match ends before the zero
+    // (at most 15, since the zero lies less than 16 + m - 1 bytes in).
+    const std::ptrdiff_t starts =
+        end != nullptr ? end - source - static_cast<std::ptrdiff_t>(distance)
+                       : firstAnchor - source - static_cast<std::ptrdiff_t>(distance);
+    if (starts > 0) {
+        std::uint32_t candidates =
+            TopBits(_mm_cmpeq_epi8(head, _mm_set1_epi8(firstByte))) & ((1u << starts) - 1);
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const char* p = source + LowestBit(candidates);
+            if (p[distance] != lastByte) continue;
+            if (Agrees(p, pattern, m, w.work)) return static_cast<std::int32_t>(p - source + 1);
+            ++w.work;
+            if (BudgetSpent(w, firstAnchor))
+                return FinishByTwoWay(w, p + 1, end != nullptr ? end : ZeroFrom(firstAnchor));
+        }
+    }
+    if (end != nullptr) return 0;
+
+    const __m128i firstVector = _mm_set1_epi8(firstByte), lastVector = _mm_set1_epi8(lastByte);
+    const __m128i middleVector = _mm_set1_epi8(Middle ? pattern[1] : 0);
+    const char* block = firstAnchor;
+    __m128i anchor;
+    std::uint32_t mask =
+        AnchorMask<Middle>(block, distance, firstVector, middleVector, lastVector, anchor);
+    for (;;) {
+        if (mask != 0) {
+            // A block with a candidate or the zero: only here are the two told apart.
+            const std::uint32_t endMask = TopBits(_mm_cmpeq_epi8(anchor, zero));
+            std::uint32_t candidates = mask & ~endMask & BelowFirst(endMask);
+            for (; candidates != 0; candidates &= candidates - 1) {
+                const char* p = block - distance + LowestBit(candidates);
+                if (Exact || Agrees(p, pattern, m, w.work))
+                    return static_cast<std::int32_t>(p - source + 1);
+                ++w.work;
+                if (BudgetSpent(w, block)) return FinishByTwoWay(w, p + 1, ZeroFrom(block));
+            }
+            if (endMask != 0) return 0;
+        }
+        // Four blocks per trip, each loaded only once the one before has shown no zero.
+        for (;;) {
+            if ((mask = AnchorMask<Middle>(block + 16, distance, firstVector, middleVector,
+                                           lastVector, anchor)) != 0) {
+                block += 16;
+                break;
+            }
+            if ((mask = AnchorMask<Middle>(block + 32, distance, firstVector, middleVector,
+                                           lastVector, anchor)) != 0) {
+                block += 32;
+                break;
+            }
+            if ((mask = AnchorMask<Middle>(block + 48, distance, firstVector, middleVector,
+                                           lastVector, anchor)) != 0) {
+                block += 48;
+                break;
+            }
+            if ((mask = AnchorMask<Middle>(block + 64, distance, firstVector, middleVector,
+                                           lastVector, anchor)) != 0) {
+                block += 64;
+                break;
+            }
+            block += 64;
+        }
+    }
+}
+
+} // namespace
+
+std::int32_t InstrFL(std::int32_t, const char* source, const char* pattern, std::int32_t) {
+    if (pattern[0] == 0) return 0; // an empty pattern, turned away before the walk
+    if (pattern[1] == 0) return SingleByte(source, pattern[0]);
+    const std::size_t m = PatternLength(pattern);
+    if (m == 2) return PairWalk<true, false>(source, pattern, m);
+    if (m == 3) return PairWalk<true, true>(source, pattern, m);
+    return PairWalk<false, false>(source, pattern, m);
+}
