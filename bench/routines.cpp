@@ -14,6 +14,9 @@
 #if INSTRBENCH_HAVE_HYPERSCAN
 #include <hs.h>
 #endif
+#if INSTRBENCH_HAVE_STRINGZILLA
+#include "bench/stringzilla_peer.hpp"
+#endif
 
 namespace {
 
@@ -207,6 +210,12 @@ std::int32_t CallHyperscan(const SearchCall& c) {
 }
 #endif
 
+#if INSTRBENCH_HAVE_STRINGZILLA
+std::int32_t CallStringZilla(const SearchCall& c) {
+    return StringZillaFind(c.text, c.pattern, c.patternLength);
+}
+#endif
+
 constexpr ReadContract ExactBounds{};
 
 // ---- the list ----
@@ -243,6 +252,10 @@ const RoutineEntry Entries[] = {
 #if INSTRBENCH_HAVE_HYPERSCAN
     {"hyperscan", CallHyperscan, FirstMatch, ReadContract{.maxPatternLength = 1024},
      PrepareHyperscan, ReleaseHyperscan},
+#endif
+#if INSTRBENCH_HAVE_STRINGZILLA
+    // sz_find, told the text's length by a strlen in the call.
+    {"stringzilla", CallStringZilla, FirstMatch, ExactBounds},
 #endif
 };
 
