@@ -7,6 +7,7 @@
 // the figures the targets name. Every call's result is checked against string_view::find first.
 //
 //   instr_fl_probe [rounds] [patterns per length] [source folder]
+//   INSTRBENCH_PROBE_LENGTHS=1 adds a line per pattern length.
 //
 // Defaults: 11 rounds, 8 patterns per length (72 distinct patterns per text), the sources of the
 // tree the probe was built from.
@@ -42,6 +43,7 @@ std::vector<const RoutineEntry*> Routines; // InstrFL first, then its peers
 
 int Rounds = 11;
 int PatternsPerLength = 8;
+bool PerLength = false; // INSTRBENCH_PROBE_LENGTHS=1: a line per pattern length as well
 std::string SourceDir = INSTRBENCH_SOURCE_DIR;
 const std::size_t Lengths[] = {4, 6, 8, 12, 16, 24, 32, 48, 64};
 
@@ -255,7 +257,10 @@ void PrintRatios(const std::string& label, const std::vector<double>& ratios, do
     std::printf("%-34s", label.c_str());
     for (std::size_t r = 1; r < ratios.size(); ++r)
         std::printf(" %12.3f", ratios[r]);
-    if (ticks > 0) std::printf(" %14.0f", ticks);
+    if (ticks >= 100)
+        std::printf(" %14.0f", ticks);
+    else if (ticks > 0)
+        std::printf(" %14.2f", ticks);
     std::printf("\n");
 }
 
@@ -283,6 +288,7 @@ int main(int argc, char** argv) {
     if (argc > 1) Rounds = std::max(3, std::atoi(argv[1]));
     if (argc > 2) PatternsPerLength = std::max(1, std::atoi(argv[2]));
     if (argc > 3) SourceDir = argv[3];
+    PerLength = std::getenv("INSTRBENCH_PROBE_LENGTHS") != nullptr;
     for (const char* name : {"InstrFL", "InstrQV", "strstr", "stringzilla"})
         if (const RoutineEntry* entry = Find(name)) Routines.push_back(entry);
     std::printf("instr_fl_probe: %d rounds, %d patterns per length, %s build\n", Rounds,
@@ -325,6 +331,9 @@ int main(int argc, char** argv) {
                         Draw(t, length, absent, static_cast<std::uint32_t>(length * 131 + absent));
                     const Cell cell = Measure(t.bytes, patterns, repeat);
                     lengths.Add(cell);
+                    if (PerLength)
+                        PrintRatios("  length " + std::to_string(length), cell.ratio,
+                                    cell.ticks[0]);
                     (size >= 65536 ? real : small).Add(cell);
                     ticks += cell.ticks[0];
                 }
@@ -348,7 +357,7 @@ int main(int argc, char** argv) {
 
     // aaa...ab in 64 KiB of a, and a pattern whose first and last bytes agree everywhere.
     const Text run = Place("run", std::string(65536, 'a'));
-    std::vector<double> adversarial(Routines.size(), 1.0);
+    std::vector<double> adversarial(Routines.size(), 0.0);
     for (std::size_t length : {8u, 16u, 64u}) {
         const Cell c = Measure(run.bytes, {std::string(length - 1, 'a') + "b"}, 4);
         PrintRatios("aaa...ab/65536/" + std::to_string(length), c.ratio, c.ticks[0] / 4);

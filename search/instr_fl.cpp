@@ -235,18 +235,41 @@ std::int32_t SingleByte(const char* source, char c) {
 #define INSTRBENCH_STEP [[gnu::always_inline]] inline
 #endif
 
-// One anchor block's mask: bit i set when block byte i is the text's zero, or when it equals the
-// pattern's last byte and the byte `distance` before it the first (and, with `Middle`, the byte
-// before it the pattern's middle one: a pattern of 3).
-template <bool Middle>
-INSTRBENCH_STEP std::uint32_t AnchorMask(const char* block, std::size_t distance,
-                                         __m128i firstVector, __m128i middleVector,
-                                         __m128i lastVector, __m128i& anchor) {
+// What a walk compares at each anchor: the pattern's last byte with the aligned block, its first
+// with the 16 bytes `distance` behind, and `Extra` more of its bytes at their own distances.
+struct Filter {
+    std::size_t distance; // from the first byte to the last
+    std::size_t behind[2];
+    __m128i first, last, extra[2];
+};
+
+Filter MakeFilter(const char* pattern, std::size_t distance, std::size_t extra0,
+                  std::size_t extra1) {
+    Filter f;
+    f.distance = distance;
+    f.first = _mm_set1_epi8(pattern[0]);
+    f.last = _mm_set1_epi8(pattern[distance]);
+    f.behind[0] = distance - extra0;
+    f.behind[1] = distance - extra1;
+    f.extra[0] = _mm_set1_epi8(pattern[extra0]);
+    f.extra[1] = _mm_set1_epi8(pattern[extra1]);
+    return f;
+}
+
+// One anchor block's mask: bit i set when block byte i is the text's zero, or when it and the
+// bytes behind it agree with the filter's. The block is kept in `anchor`.
+template <int Extra>
+INSTRBENCH_STEP std::uint32_t AnchorMask(const char* block, const Filter& f, __m128i& anchor) {
     anchor = LoadAligned(block);
-    __m128i pair = _mm_and_si128(_mm_cmpeq_epi8(anchor, lastVector),
-                                 _mm_cmpeq_epi8(LoadUnaligned(block - distance), firstVector));
-    if (Middle) pair = _mm_and_si128(pair, _mm_cmpeq_epi8(LoadUnaligned(block - 1), middleVector));
-    std::uint32_t mask = TopBits(_mm_or_si128(pair, _mm_cmpeq_epi8(anchor, _mm_setzero_si128())));
+    __m128i agree = _mm_and_si128(_mm_cmpeq_epi8(anchor, f.last),
+                                  _mm_cmpeq_epi8(LoadUnaligned(block - f.distance), f.first));
+    if (Extra >= 1)
+        agree =
+            _mm_and_si128(agree, _mm_cmpeq_epi8(LoadUnaligned(block - f.behind[0]), f.extra[0]));
+    if (Extra >= 2)
+        agree =
+            _mm_and_si128(agree, _mm_cmpeq_epi8(LoadUnaligned(block - f.behind[1]), f.extra[1]));
+    std::uint32_t mask = TopBits(_mm_or_si128(agree, _mm_cmpeq_epi8(anchor, _mm_setzero_si128())));
 #if defined(__GNUC__)
     // The mask as it stands: GCC would otherwise recompute its parts after the loop.
     __asm__("" : "+r"(mask));
@@ -254,12 +277,67 @@ INSTRBENCH_STEP std::uint32_t AnchorMask(const char* block, std::size_t distance
     return mask;
 }
 
-// Patterns of 2 or more bytes. `Exact`: the filter alone decides (2 and 3 bytes).
-template <bool Exact, bool Middle>
-std::int32_t PairWalk(const char* source, const char* pattern, std::size_t m) {
+// More than one failed candidate per 32 bytes walked (past a start of 32): a text on which two
+// bytes do not filter enough (a small alphabet, such as DNA's), so the walk takes two more.
+inline bool CandidatesCrowd(const Walk& w, const char* walked) {
+    return w.work > static_cast<std::size_t>(walked - w.source) / 32 + 32;
+}
+
+// The walk over anchor blocks from `block`, which must lie at or after the first anchor block.
+// A 1-based position or 0; or, with `MayWiden`, -1 once candidates crowd: the walk goes on at
+// `next` with a wider filter.
+template <int Extra, bool Exact, bool MayWiden>
+std::int32_t Scan(Walk& w, const Filter& f, const char* block, const char*& next) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i anchor;
+    std::uint32_t mask = AnchorMask<Extra>(block, f, anchor);
+    for (;;) {
+        if (mask != 0) {
+            // A block with a candidate or the zero: only here are the two told apart.
+            const std::uint32_t endMask = TopBits(_mm_cmpeq_epi8(anchor, zero));
+            std::uint32_t candidates = mask & ~endMask & BelowFirst(endMask);
+            for (; candidates != 0; candidates &= candidates - 1) {
+                const char* p = block - f.distance + LowestBit(candidates);
+                if (Exact || Agrees(p, w.pattern, w.length, w.work))
+                    return static_cast<std::int32_t>(p - w.source + 1);
+                ++w.work;
+                if (BudgetSpent(w, block)) return FinishByTwoWay(w, p + 1, ZeroFrom(block));
+            }
+            if (endMask != 0) return 0;
+            if (MayWiden && CandidatesCrowd(w, block)) {
+                next = block + 16;
+                return -1;
+            }
+        }
+        // Four blocks per trip, each loaded only once the one before has shown no zero.
+        for (;;) {
+            if ((mask = AnchorMask<Extra>(block + 16, f, anchor)) != 0) {
+                block += 16;
+                break;
+            }
+            if ((mask = AnchorMask<Extra>(block + 32, f, anchor)) != 0) {
+                block += 32;
+                break;
+            }
+            if ((mask = AnchorMask<Extra>(block + 48, f, anchor)) != 0) {
+                block += 48;
+                break;
+            }
+            if ((mask = AnchorMask<Extra>(block + 64, f, anchor)) != 0) {
+                block += 64;
+                break;
+            }
+            block += 64;
+        }
+    }
+}
+
+// Patterns of 2 or more bytes: the starts in block 1, then the anchor walk. `Exact`: the filter
+// alone decides (2 bytes; 3 with the middle one as its extra byte).
+template <int Extra, bool Exact>
+std::int32_t PairSearch(const char* source, const char* pattern, std::size_t m) {
     Walk w{source, pattern, m, 0};
-    const std::size_t distance = m - 1; // from the first byte to the last
-    const char firstByte = pattern[0], lastByte = pattern[distance];
+    const std::size_t distance = m - 1;
     const __m128i zero = _mm_setzero_si128();
 
     // The first anchor block: the aligned one that holds the last byte of a match at 16.
@@ -282,10 +360,10 @@ std::int32_t PairWalk(const char* source, const char* pattern, std::size_t m) {
                        : firstAnchor - source - static_cast<std::ptrdiff_t>(distance);
     if (starts > 0) {
         std::uint32_t candidates =
-            TopBits(_mm_cmpeq_epi8(head, _mm_set1_epi8(firstByte))) & ((1u << starts) - 1);
+            TopBits(_mm_cmpeq_epi8(head, _mm_set1_epi8(pattern[0]))) & ((1u << starts) - 1);
         for (; candidates != 0; candidates &= candidates - 1) {
             const char* p = source + LowestBit(candidates);
-            if (p[distance] != lastByte) continue;
+            if (p[distance] != pattern[distance]) continue;
             if (Agrees(p, pattern, m, w.work)) return static_cast<std::int32_t>(p - source + 1);
             ++w.work;
             if (BudgetSpent(w, firstAnchor))
@@ -294,51 +372,17 @@ std::int32_t PairWalk(const char* source, const char* pattern, std::size_t m) {
     }
     if (end != nullptr) return 0;
 
-    const __m128i firstVector = _mm_set1_epi8(firstByte), lastVector = _mm_set1_epi8(lastByte);
-    const __m128i middleVector = _mm_set1_epi8(Middle ? pattern[1] : 0);
-    const char* block = firstAnchor;
-    __m128i anchor;
-    std::uint32_t mask =
-        AnchorMask<Middle>(block, distance, firstVector, middleVector, lastVector, anchor);
-    for (;;) {
-        if (mask != 0) {
-            // A block with a candidate or the zero: only here are the two told apart.
-            const std::uint32_t endMask = TopBits(_mm_cmpeq_epi8(anchor, zero));
-            std::uint32_t candidates = mask & ~endMask & BelowFirst(endMask);
-            for (; candidates != 0; candidates &= candidates - 1) {
-                const char* p = block - distance + LowestBit(candidates);
-                if (Exact || Agrees(p, pattern, m, w.work))
-                    return static_cast<std::int32_t>(p - source + 1);
-                ++w.work;
-                if (BudgetSpent(w, block)) return FinishByTwoWay(w, p + 1, ZeroFrom(block));
-            }
-            if (endMask != 0) return 0;
-        }
-        // Four blocks per trip, each loaded only once the one before has shown no zero.
-        for (;;) {
-            if ((mask = AnchorMask<Middle>(block + 16, distance, firstVector, middleVector,
-                                           lastVector, anchor)) != 0) {
-                block += 16;
-                break;
-            }
-            if ((mask = AnchorMask<Middle>(block + 32, distance, firstVector, middleVector,
-                                           lastVector, anchor)) != 0) {
-                block += 32;
-                break;
-            }
-            if ((mask = AnchorMask<Middle>(block + 48, distance, firstVector, middleVector,
-                                           lastVector, anchor)) != 0) {
-                block += 48;
-                break;
-            }
-            if ((mask = AnchorMask<Middle>(block + 64, distance, firstVector, middleVector,
-                                           lastVector, anchor)) != 0) {
-                block += 64;
-                break;
-            }
-            block += 64;
-        }
+    const char* next = nullptr;
+    if (Exact) {
+        const Filter f = MakeFilter(pattern, distance, 1, 1);
+        return Scan<Extra, true, false>(w, f, firstAnchor, next);
     }
+    const Filter pair = MakeFilter(pattern, distance, 0, 0);
+    const std::int32_t result = Scan<0, false, true>(w, pair, firstAnchor, next);
+    if (result >= 0) return result;
+    // Two more bytes, spread over the pattern: a third and two thirds of the way.
+    const Filter wide = MakeFilter(pattern, distance, distance / 3, 2 * distance / 3);
+    return Scan<2, false, false>(w, wide, next, next);
 }
 
 } // namespace
@@ -347,7 +391,7 @@ std::int32_t InstrFL(std::int32_t, const char* source, const char* pattern, std:
     if (pattern[0] == 0) return 0; // an empty pattern, turned away before the walk
     if (pattern[1] == 0) return SingleByte(source, pattern[0]);
     const std::size_t m = PatternLength(pattern);
-    if (m == 2) return PairWalk<true, false>(source, pattern, m);
-    if (m == 3) return PairWalk<true, true>(source, pattern, m);
-    return PairWalk<false, false>(source, pattern, m);
+    if (m == 2) return PairSearch<0, true>(source, pattern, m);
+    if (m == 3) return PairSearch<1, true>(source, pattern, m);
+    return PairSearch<0, false>(source, pattern, m);
 }
