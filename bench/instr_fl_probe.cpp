@@ -318,7 +318,7 @@ int main(int argc, char** argv) {
 
     PrintHeader();
     // Real texts at 64 KiB and 1 MiB; then 256 B and 4 KiB, repeated to be timed.
-    Group real, small;
+    Group real, small, realFound;
     for (std::size_t size :
          {std::size_t{65536}, std::size_t{1} << 20, std::size_t{256}, std::size_t{4096}}) {
         const int repeat = size <= 4096 ? static_cast<int>(65536 / size) / 4 : 1;
@@ -335,6 +335,7 @@ int main(int argc, char** argv) {
                         PrintRatios("  length " + std::to_string(length), cell.ratio,
                                     cell.ticks[0]);
                     (size >= 65536 ? real : small).Add(cell);
+                    if (size >= 65536 && !absent) realFound.Add(cell);
                     ticks += cell.ticks[0];
                 }
                 PrintRatios(t.name + "/" + std::to_string(size) + (absent ? "/absent" : "/found"),
@@ -343,6 +344,9 @@ int main(int argc, char** argv) {
         }
     }
     PrintRatios("real texts 64K+1M, geomean", Means(real), 0);
+    // An absent pattern ends in a byte the text never holds, which the filter on the last byte
+    // never meets: the found ones alone are the harder half.
+    PrintRatios("real texts 64K+1M, found only", Means(realFound), 0);
     PrintRatios("real texts 256B+4K, geomean", Means(small), 0);
 
     // Mainstr, the three patterns summed.

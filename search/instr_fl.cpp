@@ -7,8 +7,14 @@
 // for the zero before the next one is loaded, so no read ever passes the zero's aligned block,
 // and the load behind never starts before the text. The first 16 start positions, whose load
 // behind would start before the text, are taken from block 1 (16 bytes at the text's start) by
-// their first byte alone. Failed verifications are charged to a budget that grows with the bytes
-// walked; once it is spent, the rest of the text is searched by Two-Way, which is linear.
+// their first byte alone.
+//
+// The filter widens as the text demands. A last byte that ordinary text hardly holds is looked
+// for alone (one compare per block, as InstrQV does with its first byte; the first byte is
+// compared only in a block with a hit), until hits crowd; then the pair; where failed candidates
+// still crowd (a small alphabet, such as DNA's), two more pattern bytes join. Failed
+// verifications are charged to a budget that grows with the bytes walked; once it is spent, the
+// rest of the text is searched by Two-Way, which is linear.
 #include "search/search.hpp"
 
 #include <emmintrin.h>
@@ -154,9 +160,10 @@ std::ptrdiff_t TwoWay(Bytes y, std::ptrdiff_t n, Bytes x, std::ptrdiff_t m) {
 
 // ---- verification ----
 
-// The pattern's bytes agree with the text's at `p`, whose first and last bytes are known to
-// agree; every byte of [p, p + m) lies before the text's zero. Overlapping words for 4 to 16
-// bytes, 16-byte chunks beyond; `work` grows by the chunks compared, for the budget.
+// The pattern's bytes agree with the text's at `p`; every byte of [p, p + m) lies before the
+// text's zero. A pattern of 2 or 3 bytes is only asked once its first and last agree; a longer
+// one is compared whole, by overlapping words up to 16 bytes and 16-byte chunks beyond (the
+// last one ending at the last byte); `work` grows by the chunks compared, for the budget.
 inline bool Agrees(const char* p, const char* pattern, std::size_t m, std::size_t& work) {
     if (m <= 3) return m < 3 || p[1] == pattern[1];
     if (m <= 8) {
@@ -176,7 +183,7 @@ inline bool Agrees(const char* p, const char* pattern, std::size_t m, std::size_
         return ((a ^ b) | (c ^ d)) == 0;
     }
     // The last chunk is the one that ends at the pattern's last byte, overlapping the one before.
-    for (std::size_t i = 1;; i += 16) {
+    for (std::size_t i = 0;; i += 16) {
         if (i > m - 16) i = m - 16;
         ++work;
         const __m128i t = LoadUnaligned(p + i), q = LoadUnaligned(pattern + i);
@@ -235,20 +242,77 @@ std::int32_t SingleByte(const char* source, char c) {
 #define INSTRBENCH_STEP [[gnu::always_inline]] inline
 #endif
 
-// What a walk compares at each anchor: the pattern's last byte with the aligned block, its first
-// with the 16 bytes `distance` behind, and `Extra` more of its bytes at their own distances.
-struct Filter {
-    std::size_t distance; // from the first byte to the last
-    std::size_t behind[2];
-    __m128i first, last, extra[2];
+// How often ordinary text (prose, source code, UTF-8) holds a byte, in rough classes from 0
+// (hardly ever) to 9 (a space): a fixed judgement, not a measured table, used to pick the
+// filter's bytes.
+struct ByteRanks {
+    unsigned char rank[256];
 };
 
-Filter MakeFilter(const char* pattern, std::size_t distance, std::size_t extra0,
+constexpr ByteRanks MakeByteRanks() {
+    ByteRanks r{};
+    for (int c = 0x80; c < 0x100; ++c)
+        r.rank[c] = 4; // UTF-8 texts are full of them
+    const char* const classes[] = {
+        "JQXZ#`|~^\\@$%\x7F",   // 1
+        "qzjxKVYUWOB+!?&<>[]",  // 2
+        "0123456789HGFLNMRDPE", // 3
+        "kvKAICST_{}*:\"'/",    // 4
+        "bgwyp(),;=-\r\t",      // 5
+        "cdfmu.\n",             // 6
+        "hlrs",                 // 7
+        "aeinot",               // 8
+        " ",                    // 9
+    };
+    for (int k = 0; k < 9; ++k)
+        for (const char* c = classes[k]; *c != 0; ++c)
+            r.rank[static_cast<unsigned char>(*c)] = static_cast<unsigned char>(k + 1);
+    return r;
+}
+
+constexpr ByteRanks Ranks = MakeByteRanks();
+
+// A last byte this rare is filtered on alone at first: one compare per block, as InstrQV's.
+inline bool RareAlone(char c) {
+    return Ranks.rank[static_cast<unsigned char>(c)] <= 1;
+}
+
+// The pattern byte to pair with the last: the first. Built with INSTRBENCH_FL_RARE_PAIR=1, the
+// rarest before the last by the ranks instead: measured, it halved the candidates on source
+// code but cost as much on prose and DNA, and its scan of the pattern doubled the time of a
+// call on a 256-byte text, so it is not the default.
+inline std::size_t PairByte(const char* pattern, std::size_t distance) {
+#if INSTRBENCH_FL_RARE_PAIR
+    std::size_t at = 0;
+    for (std::size_t i = 1; i < distance; ++i)
+        if (Ranks.rank[static_cast<unsigned char>(pattern[i])] <
+            Ranks.rank[static_cast<unsigned char>(pattern[at])])
+            at = i;
+    return at;
+#else
+    (void)pattern;
+    (void)distance;
+    return 0;
+#endif
+}
+
+// What a walk compares at each anchor: the pattern's last byte with the aligned block, its pair
+// byte with the 16 bytes `pairBehind` behind, and `Extra` more of its bytes at their own
+// distances (-1: the last byte alone, the pair byte only in a block that holds a hit).
+struct Filter {
+    std::size_t distance; // from the pattern's first byte to its last
+    std::size_t pairBehind;
+    std::size_t behind[2];
+    __m128i last, pair, extra[2];
+};
+
+Filter MakeFilter(const char* pattern, std::size_t distance, std::size_t pairAt, std::size_t extra0,
                   std::size_t extra1) {
     Filter f;
     f.distance = distance;
-    f.first = _mm_set1_epi8(pattern[0]);
+    f.pairBehind = distance - pairAt;
     f.last = _mm_set1_epi8(pattern[distance]);
+    f.pair = _mm_set1_epi8(pattern[pairAt]);
     f.behind[0] = distance - extra0;
     f.behind[1] = distance - extra1;
     f.extra[0] = _mm_set1_epi8(pattern[extra0]);
@@ -261,8 +325,9 @@ Filter MakeFilter(const char* pattern, std::size_t distance, std::size_t extra0,
 template <int Extra>
 INSTRBENCH_STEP std::uint32_t AnchorMask(const char* block, const Filter& f, __m128i& anchor) {
     anchor = LoadAligned(block);
-    __m128i agree = _mm_and_si128(_mm_cmpeq_epi8(anchor, f.last),
-                                  _mm_cmpeq_epi8(LoadUnaligned(block - f.distance), f.first));
+    __m128i agree = _mm_cmpeq_epi8(anchor, f.last);
+    if (Extra >= 0)
+        agree = _mm_and_si128(agree, _mm_cmpeq_epi8(LoadUnaligned(block - f.pairBehind), f.pair));
     if (Extra >= 1)
         agree =
             _mm_and_si128(agree, _mm_cmpeq_epi8(LoadUnaligned(block - f.behind[0]), f.extra[0]));
@@ -277,16 +342,17 @@ INSTRBENCH_STEP std::uint32_t AnchorMask(const char* block, const Filter& f, __m
     return mask;
 }
 
-// More than one failed candidate per 32 bytes walked (past a start of 32): a text on which two
-// bytes do not filter enough (a small alphabet, such as DNA's), so the walk takes two more.
-inline bool CandidatesCrowd(const Walk& w, const char* walked) {
-    return w.work > static_cast<std::size_t>(walked - w.source) / 32 + 32;
+// More failed candidates (and, filtering on the last byte alone, blocks with a hit) than one
+// per `per` bytes walked, past a start of 32: a text on which the filter does not sift enough
+// (a small alphabet, such as DNA's), so the walk takes more bytes.
+inline bool CandidatesCrowd(const Walk& w, const char* walked, std::size_t per) {
+    return w.work > static_cast<std::size_t>(walked - w.source) / per + 32;
 }
 
 // The walk over anchor blocks from `block`, which must lie at or after the first anchor block.
-// A 1-based position or 0; or, with `MayWiden`, -1 once candidates crowd: the walk goes on at
-// `next` with a wider filter.
-template <int Extra, bool Exact, bool MayWiden>
+// A 1-based position or 0; or, with `WidenPer` (not 0), -1 once candidates crowd: the walk goes
+// on at `next` with a wider filter.
+template <int Extra, bool Exact, std::size_t WidenPer>
 std::int32_t Scan(Walk& w, const Filter& f, const char* block, const char*& next) {
     const __m128i zero = _mm_setzero_si128();
     __m128i anchor;
@@ -296,6 +362,10 @@ std::int32_t Scan(Walk& w, const Filter& f, const char* block, const char*& next
             // A block with a candidate or the zero: only here are the two told apart.
             const std::uint32_t endMask = TopBits(_mm_cmpeq_epi8(anchor, zero));
             std::uint32_t candidates = mask & ~endMask & BelowFirst(endMask);
+            if (Extra < 0) {
+                ++w.work;
+                candidates &= TopBits(_mm_cmpeq_epi8(LoadUnaligned(block - f.pairBehind), f.pair));
+            }
             for (; candidates != 0; candidates &= candidates - 1) {
                 const char* p = block - f.distance + LowestBit(candidates);
                 if (Exact || Agrees(p, w.pattern, w.length, w.work))
@@ -304,7 +374,7 @@ std::int32_t Scan(Walk& w, const Filter& f, const char* block, const char*& next
                 if (BudgetSpent(w, block)) return FinishByTwoWay(w, p + 1, ZeroFrom(block));
             }
             if (endMask != 0) return 0;
-            if (MayWiden && CandidatesCrowd(w, block)) {
+            if (WidenPer != 0 && CandidatesCrowd(w, block, WidenPer)) {
                 next = block + 16;
                 return -1;
             }
@@ -374,15 +444,21 @@ std::int32_t PairSearch(const char* source, const char* pattern, std::size_t m) 
 
     const char* next = nullptr;
     if (Exact) {
-        const Filter f = MakeFilter(pattern, distance, 1, 1);
-        return Scan<Extra, true, false>(w, f, firstAnchor, next);
+        const Filter f = MakeFilter(pattern, distance, 0, 1, 1);
+        return Scan<Extra, true, 0>(w, f, firstAnchor, next);
     }
-    const Filter pair = MakeFilter(pattern, distance, 0, 0);
-    const std::int32_t result = Scan<0, false, true>(w, pair, firstAnchor, next);
-    if (result >= 0) return result;
+    const Filter pair = MakeFilter(pattern, distance, PairByte(pattern, distance), 0, 0);
+    const char* block = firstAnchor;
+    std::int32_t result;
+    if (RareAlone(pattern[distance])) {
+        if ((result = Scan<-1, false, 64>(w, pair, block, next)) >= 0) return result;
+        block = next;
+    }
+    if ((result = Scan<0, false, 32>(w, pair, block, next)) >= 0) return result;
     // Two more bytes, spread over the pattern: a third and two thirds of the way.
-    const Filter wide = MakeFilter(pattern, distance, distance / 3, 2 * distance / 3);
-    return Scan<2, false, false>(w, wide, next, next);
+    const Filter wide = MakeFilter(pattern, distance, pair.distance - pair.pairBehind, distance / 3,
+                                   2 * distance / 3);
+    return Scan<2, false, 0>(w, wide, next, next);
 }
 
 } // namespace

@@ -241,9 +241,9 @@ TEST(InstrFL, AgreesWithTheModelOnRandomTexts) {
     SCOPED_TRACE("INSTRBENCH_SEED=" + std::to_string(seed));
     std::mt19937 random(seed);
     auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-    const Bytes alphabets[] = {"a", "ab", "abc", "ACGT", Bytes("a\x80\xAA\xFF "), "X6789"};
+    const Bytes alphabets[] = {"a", "ab", "abc", "ACGT", Bytes("a\x80\xAA\xFF "), "X6789", "ab#"};
     for (int round = 0; round < 40000; ++round) {
-        const Bytes& alphabet = alphabets[below(6)];
+        const Bytes& alphabet = alphabets[below(7)];
         const std::size_t textLength = below(round % 8 == 0 ? 3000 : 90);
         Bytes text(textLength, 'a');
         for (char& c : text)
