@@ -358,6 +358,10 @@ int main(int argc, char** argv) {
     const Cell noCandidate = Measure(clean.bytes, {"#@$%"}, 4);
     PrintRatios("no_candidate/65536 (ticks per block)", noCandidate.ratio,
                 noCandidate.ticks[0] / 4 / 4096);
+    // The same with a last byte the prose is full of: no candidate still, but the pair filter
+    // walks, not the last byte alone.
+    const Cell pairWalk = Measure(clean.bytes, {"#@$e"}, 4);
+    PrintRatios("no_candidate, pair filter (#@$e)", pairWalk.ratio, pairWalk.ticks[0] / 4 / 4096);
 
     // aaa...ab in 64 KiB of a, and a pattern whose first and last bytes agree everywhere.
     const Text run = Place("run", std::string(65536, 'a'));
