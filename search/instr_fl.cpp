@@ -1,16 +1,17 @@
 // SSE2 pair-filter search.
 //
-// The walk anchors on the pattern's last byte: each aligned 16-byte block of the text is compared
-// with 16 copies of the last byte, and the 16 bytes that stand the pattern's length minus one
-// before it (an unaligned load, of bytes the walk has already passed) with 16 copies of the
-// first. A position whose two bytes both agree is a candidate; the same aligned block is tested
-// for the zero before the next one is loaded, so no read ever passes the zero's aligned block,
-// and the load behind never starts before the text. The first 16 start positions, whose load
-// behind would start before the text, are taken from block 1 (16 bytes at the text's start) by
-// their first byte alone.
+// The walk anchors on the pattern's last byte: each aligned 16-byte block of the text is
+// compared with 16 copies of the last byte, and the 16 bytes that stand as far before it as the
+// pair byte stands before the last in the pattern (an unaligned load, of bytes the walk has
+// already passed) with 16 copies of the pair byte: the rarest of the pattern's first 8 by a
+// fixed table of byte ranks. A position whose two bytes both agree is a candidate; the same
+// aligned block is tested for the zero before the next one is loaded, so no read ever passes
+// the zero's aligned block, and the load behind never starts before the text. The first 16
+// start positions, whose load behind would start before the text, are taken from block 1 (16
+// bytes at the text's start) by their first byte, then their last.
 //
 // The filter widens as the text demands. A last byte that ordinary text hardly holds is looked
-// for alone (one compare per block, as InstrQV does with its first byte; the first byte is
+// for alone (one compare per block, as InstrQV does with its first byte; the pair byte is
 // compared only in a block with a hit), until hits crowd; then the pair; where failed candidates
 // still crowd (a small alphabet, such as DNA's), two more pattern bytes join. Failed
 // verifications are charged to a budget that grows with the bytes walked; once it is spent, the
@@ -197,7 +198,8 @@ struct Walk {
     const char* source;
     const char* pattern;
     std::size_t length; // of the pattern
-    std::size_t work;   // failed candidates, plus the 16-byte chunks their compares took
+    std::size_t work;   // failed candidates, the 16-byte chunks their compares took, and the
+                        // blocks with a hit while the last byte is looked for alone
 };
 
 // The verification budget: failed candidates may cost one unit per 8 bytes walked, plus a
@@ -277,22 +279,23 @@ inline bool RareAlone(char c) {
     return Ranks.rank[static_cast<unsigned char>(c)] <= 1;
 }
 
-// The pattern byte to pair with the last: the first. Built with INSTRBENCH_FL_RARE_PAIR=1, the
-// rarest before the last by the ranks instead: measured, it halved the candidates on source
-// code but cost as much on prose and DNA, and its scan of the pattern doubled the time of a
-// call on a 256-byte text, so it is not the default.
+// The pattern byte to pair with the last: the rarest by the ranks among its first 8 (the first
+// of equals). Measured against the first byte (built with INSTRBENCH_FL_FIRST_AND_LAST=1), it
+// takes a sixth off the found patterns of the real texts and a tenth off Mainstr; scanning the
+// whole pattern instead gained no more there and doubled a call's time on a 256-byte text.
 inline std::size_t PairByte(const char* pattern, std::size_t distance) {
-#if INSTRBENCH_FL_RARE_PAIR
+#if INSTRBENCH_FL_FIRST_AND_LAST
+    (void)pattern;
+    (void)distance;
+    return 0;
+#else
     std::size_t at = 0;
-    for (std::size_t i = 1; i < distance; ++i)
+    const std::size_t scan = distance < 8 ? distance : 8;
+    for (std::size_t i = 1; i < scan; ++i)
         if (Ranks.rank[static_cast<unsigned char>(pattern[i])] <
             Ranks.rank[static_cast<unsigned char>(pattern[at])])
             at = i;
     return at;
-#else
-    (void)pattern;
-    (void)distance;
-    return 0;
 #endif
 }
 

@@ -25,8 +25,9 @@ std::int32_t InstrQV(std::int32_t start, const char* source, const char* pattern
 
 // SSE2 pair-filter search: the 1-based position of the first occurrence of `pattern` in
 // `source`, or 0, for every pattern (no 0xFF rule). Each aligned 16-byte block is compared with
-// the pattern's last byte, and the 16 bytes its length minus one before with its first; the
-// positions where both agree are verified. A rare last byte is looked for alone until its hits
+// the pattern's last byte, and the 16 bytes as far before it as the pair byte (the rarest of
+// the pattern's first 8 by a fixed table) with the pair byte; the positions where both agree
+// are verified. A rare last byte is looked for alone until its hits
 // crowd; where failed candidates crowd, two more pattern bytes join the filter. Patterns of 1
 // byte take a one-compare walk, of 2 and 3 bytes a filter that needs no verification. Failed
 // verifications are charged to a budget of one unit (a candidate, a block with a hit, or a
