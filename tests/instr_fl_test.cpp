@@ -224,6 +224,40 @@ TEST(InstrFL, PeriodicPatternsInRunsGiveTheFirstOccurrence) {
     }
 }
 
+// The filter's stages: a rare last byte alone, whose hits then crowd; the pair, whose failed
+// candidates crowd on a four-letter alphabet; the pair and two more bytes.
+TEST(InstrFL, EveryStageOfTheFilterFindsTheFirstOccurrence) {
+    Bytes hashes; // a '#' in every other byte: the rare last byte is met everywhere
+    for (int i = 0; i < 30000; ++i)
+        hashes += i % 7 == 0 ? "q#" : "x#";
+    std::mt19937 random(5);
+    Bytes dna(70000, 'A');
+    for (char& c : dna)
+        c = "ACGT"[random() % 4];
+    const struct {
+        Bytes text, pattern;
+    } cases[] = {
+        {hashes + "yq#x#", "yq#x#"},
+        {hashes, "q#x#q#"},
+        {hashes, "x#x#x#x#x#x#x#q#"},
+        {hashes, "#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#"},
+        {hashes, "#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#%"},
+        {dna, dna.substr(65000, 9)},
+        {dna, dna.substr(60001, 24)},
+        {dna, dna.substr(69900, 64)},
+        {dna, dna.substr(50000, 12) + "A"},
+        {dna, "GATTACAGATTACA"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t offset : {0u, 9u}) {
+            PlacedText source(c.text, offset);
+            PlacedText pattern(c.pattern, 0);
+            EXPECT_EQ(InstrFL(1, source.get(), pattern.get(), 0), Model(c.text, c.pattern))
+                << c.pattern << " at +" << offset;
+        }
+    }
+}
+
 TEST(InstrFL, PatternsUpToOneMiB) {
     const Bytes pattern = Bytes((1 << 19) - 1, 'a') + "b" + Bytes(1 << 19, 'a');
     const Bytes text = Bytes(1 << 21, 'a') + pattern + "aaaa";
