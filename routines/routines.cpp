@@ -13,6 +13,9 @@
 #if INSTRBENCH_HAVE_HYPERSCAN
 #include <hs.h>
 #endif
+#if INSTRBENCH_HAVE_STRINGZILLA
+#include "bench/stringzilla_peer.hpp"
+#endif
 
 namespace {
 
@@ -41,6 +44,10 @@ std::int32_t InstrQVModel(const SearchCall& c) {
     const std::size_t first = Text(c).find('\xFF');
     if (first == std::string_view::npos) return 0;
     return Text(c).substr(first).starts_with(Pattern(c)) ? Position(first) : 0;
+}
+
+std::int32_t CallInstrFL(const SearchCall& c) {
+    return InstrFL(c.start, c.text, c.pattern, c.mode);
 }
 
 std::int32_t CallInstrRef(const SearchCall& c) {
@@ -202,6 +209,12 @@ std::int32_t CallHyperscan(const SearchCall& c) {
 }
 #endif
 
+#if INSTRBENCH_HAVE_STRINGZILLA
+std::int32_t CallStringZilla(const SearchCall& c) {
+    return StringZillaFind(c.text, c.pattern, c.patternLength);
+}
+#endif
+
 constexpr ReadContract ExactBounds{};
 
 // ---- known answers, worked out by hand from each routine's rules ----
@@ -267,6 +280,13 @@ constinit const RoutineEntry Entries[] = {
      .model = InstrQVModel,
      .contract = {.textHead = 16, .textBlock = 16, .pastTextZero = 3, .patternHead = 5},
      .knownAnswers = InstrQVAnswers},
+    // Reads 16 bytes from the text's start and through the end of its zero's aligned block,
+    // nothing before the start; the pattern up to 15 bytes past its zero.
+    {.name = "InstrFL",
+     .search = CallInstrFL,
+     .model = FirstMatch,
+     .contract = {.textHead = 16, .textBlock = 16, .pastPatternZero = 15},
+     .knownAnswers = FirstMatchTable},
     {.name = "InString",
      .search = CallInString,
      .model = InStringModel,
@@ -334,6 +354,14 @@ constinit const RoutineEntry Entries[] = {
      .contract = {.maxPatternLength = 1024},
      .prepare = PrepareHyperscan,
      .release = ReleaseHyperscan,
+     .knownAnswers = FirstMatchTable},
+#endif
+#if INSTRBENCH_HAVE_STRINGZILLA
+    // sz_find, told the text's length by a strlen in the call.
+    {.name = "stringzilla",
+     .search = CallStringZilla,
+     .model = FirstMatch,
+     .contract = ExactBounds,
      .knownAnswers = FirstMatchTable},
 #endif
 };

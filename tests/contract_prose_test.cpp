@@ -75,6 +75,12 @@ const Phrase Phrases[] = {
     {"InstrQV", "a candidate's #-byte word",
      [](const ReadContract& c) { return c.pastTextZero + 1; }},
     {"InstrQV", "at most # bytes past the zero", FurthestPastTextZero},
+    {"InstrFL", "the # bytes from its first byte",
+     [](const ReadContract& c) { return c.textHead; }},
+    {"InstrFL", "the #-byte-aligned block that holds its zero",
+     [](const ReadContract& c) { return c.textBlock; }},
+    {"InstrFL", "to # bytes past its zero",
+     [](const ReadContract& c) { return c.pastPatternZero; }},
     {"InString", "up to # bytes past each zero",
      [](const ReadContract& c) { return c.pastTextZero; }},
     {"InString", "up to # bytes past each zero",
@@ -98,6 +104,8 @@ bool ReadsNothingPastAZero(const ReadContract& c) {
 
 const Fact Facts[] = {
     {"InstrRef", "Reads: nothing past either text's zero", ReadsNothingPastAZero},
+    {"InstrFL", "never a byte before its first",
+     [](const ReadContract& c) { return c.pastTextZero == 0 && c.patternHead == 0; }},
     {"BMOrsDB", "through the byte just after the pattern's n-th byte, and no further",
      [](const ReadContract& c) {
          return c.patternCopyAfterText && c.textHead == 0 && c.textBlock == 0 &&
@@ -114,7 +122,7 @@ std::string WithNumber(const char* phrase, std::int32_t number) {
 TEST(ContractProse, EveryNumberInTheReadsSentencesIsTheListsOwn) {
     const std::string search = ReadFile(INSTRBENCH_SOURCE_DIR "/search/search.hpp");
     ASSERT_FALSE(search.empty()) << "cannot read " INSTRBENCH_SOURCE_DIR "/search/search.hpp";
-    for (const char* routine : {"InstrQV", "InstrRef", "BMOrsDB", "InString"}) {
+    for (const char* routine : {"InstrQV", "InstrFL", "InstrRef", "BMOrsDB", "InString"}) {
         const RoutineEntry* entry = Find(routine);
         ASSERT_NE(entry, nullptr) << routine;
         const std::string comment = CommentAbove(search, routine);
