@@ -81,6 +81,9 @@ const Phrase Phrases[] = {
      [](const ReadContract& c) { return c.textBlock; }},
     {"InstrFL", "to # bytes past its zero",
      [](const ReadContract& c) { return c.pastPatternZero; }},
+    // A 16-byte load that holds the pattern's zero at its first byte reads 15 past it.
+    {"InstrFL", "counted # bytes at a time",
+     [](const ReadContract& c) { return c.pastPatternZero + 1; }},
     {"InString", "up to # bytes past each zero",
      [](const ReadContract& c) { return c.pastTextZero; }},
     {"InString", "up to # bytes past each zero",
