@@ -1,5 +1,7 @@
 #include "tests/support/bounded_arena.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -27,28 +29,35 @@
 BoundedArena::BoundedArena(std::size_t capacity) {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     capacity_ = (capacity + 32 + page - 1) / page * page;
-    size_ = capacity_ + page;
+    size_ = page + capacity_ + page;
     void* memory = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) throw std::runtime_error("mmap failed");
-    base_ = static_cast<char*>(memory);
+    char* front = static_cast<char*>(memory);
+    base_ = front + page;
     guard_ = base_ + capacity_;
+    mprotect(front, page, PROT_NONE);
     mprotect(guard_, page, PROT_NONE);
 }
 
 BoundedArena::~BoundedArena() {
     UNPOISON(base_, capacity_);
-    munmap(base_, size_);
+    munmap(base_ - (size_ - capacity_) / 2, size_);
 }
 
-char* BoundedArena::Place(std::string_view bytes, std::size_t alignment) {
+char* BoundedArena::Place(std::string_view bytes, std::size_t alignment, Anchor anchor,
+                          std::string_view front) {
     const std::size_t frame = (alignment % 16 + bytes.size() + 15) / 16 * 16;
     if (frame > capacity_) throw std::length_error("run too long for the arena");
     UNPOISON(base_, capacity_);
-    char* first = guard_ - frame + alignment % 16;
+    char* first = anchor == Anchor::Back ? guard_ - frame + alignment % 16 : base_ + alignment % 16;
     std::memcpy(first, bytes.data(), bytes.size());
+    const std::size_t before = std::min(front.size(), static_cast<std::size_t>(first - base_));
+    std::memcpy(first - before, front.data() + front.size() - before, before);
     char* end = first + bytes.size();
+    // Never read, if the bound holds: up to the next 16-byte boundary and a block more.
     std::memset(end, 0x5A,
-                static_cast<std::size_t>(guard_ - end)); // never read, if the bound holds
+                std::min<std::size_t>(static_cast<std::size_t>(guard_ - end),
+                                      (16 - reinterpret_cast<std::uintptr_t>(end) % 16) + 16));
     POISON(base_, static_cast<std::size_t>(first - base_));
     POISON(end, static_cast<std::size_t>(guard_ - end));
     return first;
