@@ -337,7 +337,10 @@ void Sweep(const Subject& subject, Shrink shrink = {}) {
 }
 
 void Differential(const Subject& subject) {
-    std::int64_t first = 0, last = Given.rounds;
+    // A routine that prepares each pattern (hyperscan compiles a database) gets a fifth of the
+    // draws: 100000 take it 18 s under AddressSanitizer here.
+    const bool prepares = subject.routine != nullptr && subject.routine->prepare != nullptr;
+    std::int64_t first = 0, last = prepares ? Given.rounds / 5 : Given.rounds;
     if (Given.caseIndex >= 0) first = Given.caseIndex, last = Given.caseIndex + 1;
     for (std::int64_t r = first; r < last && Board->failures < 20; ++r) {
         const Draw d = DrawCase(subject, Given.seed, static_cast<std::uint64_t>(r));

@@ -52,7 +52,7 @@ char* BoundedArena::Place(std::string_view bytes, std::size_t alignment, Anchor 
     char* first = anchor == Anchor::Back ? guard_ - frame + alignment % 16 : base_ + alignment % 16;
     std::memcpy(first, bytes.data(), bytes.size());
     const std::size_t before = std::min(front.size(), static_cast<std::size_t>(first - base_));
-    std::memcpy(first - before, front.data() + front.size() - before, before);
+    if (before > 0) std::memcpy(first - before, front.data() + front.size() - before, before);
     char* end = first + bytes.size();
     // Never read, if the bound holds: up to the next 16-byte boundary and a block more.
     std::memset(end, 0x5A,
