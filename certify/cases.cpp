@@ -40,40 +40,6 @@ std::string Filler(const std::string& pattern, std::size_t count) {
 // one byte, a byte pair, the word compare's limit, past it, BMOrsDB's shortest, and a long one.
 const char* const BlockPatterns[] = {"X", "X6", "X678", "X6789", "X6789abc", "X6789abcdefghijk"};
 
-// A rule of one of our routines, with its result written down here and not taken from the model,
-// so a mistake that a routine and its model share shows.
-struct RuleCase {
-    const char* routine;
-    std::string text, pattern;
-    std::int32_t start, mode, answer;
-};
-
-const RuleCase RuleCases[] = {
-    {"InstrQV", "ab\xFFX\xFFX6", "\xFFX6", 1, 0, 0}, // only the first 0xFF can match
-    {"InstrQV", "A\xFF\x41", "\xFF\x41", 1, 0, 2},
-    {"InstrQV", "abXaX6", "X6", 7, 3, 5}, // start and mode are not read
-    {"InstrQV", "abc\xFF", "\xFF", 1, 0, 4},
-    {"InString", "abc", "abc", 1, 0, -1},  // not shorter than the text
-    {"InString", "abcd", "abc", 3, 0, -2}, // past the last place it fits
-    {"InString", "abcd", "bcd", 2, 0, 2},  // the last place it fits
-    {"InString", "xxab", "ab", 3, 0, 3},
-    {"InString", "", "a", 0, 0, -2}, // the start is tested first
-    {"InString", "ab", "abc", 1, 0, -1},
-    {"InstrRef", "ABC", "bc", 1, 1, 2},
-    {"InstrRef", "ABC", "bC", 1, 2, 2},
-    {"InstrRef", "ABC", "bc", 1, 2, 0},
-    {"InstrRef", "abcabc", "c", 4, 0, 6},
-    {"InstrRef", "x\x80\xC1y", "\xA0\xE1", 1, 1, 2}, // bit 5 folds bytes from 0x80 up too
-    {"InstrRef", "x\x80\xC1y", "\xA0\xC1", 1, 2, 2},
-    {"InstrRef", "x\x80\xC1y", "\x80\xE1", 1, 2, 0},
-    {"InstrRef", "x\xC1", "\xE1", 1, 1, 0}, // one character: exact whatever the mode
-    {"BMOrsDB", "xxabcdefghxx", "abcdefgh", 1, 0, 2},
-    {"BMOrsDB", "abcdefghxx", "abcdefgh", 1, 0, 0},         // offset 0 reads as not found
-    {"BMOrsDB", "abcdefghxxabcdefgh", "abcdefgh", 1, 0, 0}, // even with a later one
-    {"BMOrsDB", "nothing here", "abcdefgh", 1, 0, 0},       // stops on the copy
-    {"BMOrsDB", std::string(300, 'q') + "abcdefgh", "abcdefgh", 1, 0, 300},
-};
-
 } // namespace
 
 std::vector<Subject> AllSubjects() {
@@ -149,14 +115,13 @@ std::vector<Case> KnownCases(const Subject& subject) {
         }
         break;
     }
-    for (const RuleCase& rule : RuleCases) {
-        if (std::strcmp(rule.routine, subject.name) != 0) continue;
-        if (!Admits(contract, rule.pattern.size())) continue;
-        Case c = Make("rule of " + std::string(rule.routine), rule.text, rule.pattern);
-        c.start = rule.start;
-        c.mode = rule.mode;
+    for (const KnownAnswer& known : subject.routine->knownAnswers) {
+        if (!Admits(contract, std::strlen(known.pattern))) continue;
+        Case c = Make("known answer of the entry", known.text, known.pattern);
+        c.start = known.start;
+        c.mode = known.mode;
         c.hasAnswer = true;
-        c.answer = rule.answer;
+        c.answer = known.result;
         cases.push_back(c);
     }
     return cases;

@@ -1,11 +1,11 @@
 // What the certificate tries on a routine: the known answers (the program's 44 cases, a match
 // in every block of a four-block trip at every offset, matches beyond 64 KiB and 16 MiB, the
-// rules of our own routines), the cases of the exact-bound sweep, the randomised draws and the
-// empty pattern's cases. Every case is rebuilt from its number, so a fault found in a child
+// entry's answers written out by hand), the cases of the exact-bound sweep, the randomised draws
+// and the empty pattern's cases. Every case is rebuilt from its number, so a fault found in a child
 // process can be described, and replayed, by the parent.
 #pragma once
 
-#include "bench/routines.hpp"
+#include "routines/routines.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +32,7 @@ struct Case {
     std::string label;
     std::string text, pattern;
     std::int32_t start = 1, mode = 0;
-    // For a rule of our own routines: the result written down by hand, not by the model.
+    // For one of the entry's known answers: the result written out by hand, not by the model.
     bool hasAnswer = false;
     std::int32_t answer = 0;
     std::size_t longLength = 0;

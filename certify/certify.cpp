@@ -48,22 +48,6 @@ namespace {
 
 // ---- the call ----
 
-struct CheckedResult {
-    std::int32_t got;
-    std::int32_t expected;
-};
-
-// Prepare if asked and the call has nothing prepared, reset, model, call, release.
-CheckedResult CheckedCall(const RoutineEntry& entry, SearchCall call) {
-    const bool prepare = entry.prepare != nullptr && call.prepared == nullptr;
-    if (prepare) call.prepared = entry.prepare(call.pattern, call.patternLength);
-    if (entry.reset) entry.reset();
-    const std::int32_t expected = entry.model(call);
-    const std::int32_t got = entry.search(call);
-    if (prepare && entry.release) entry.release(call.prepared);
-    return {got, expected};
-}
-
 // The one way in for every check: a pattern length the contract does not admit is refused
 // before anything of the call is touched.
 std::optional<CheckedResult> CallWithinContract(const Subject& subject, const SearchCall& call) {
@@ -245,13 +229,13 @@ Placement At(std::size_t textAlignment, std::size_t patternAlignment, bool front
 
 void KnownAnswers(const Subject& subject) {
     const std::vector<Case> cases = KnownCases(subject);
-    std::size_t program = 0, block = 0, longOnes = 0, rules = 0, calls = 0;
+    std::size_t program = 0, block = 0, longOnes = 0, answers = 0, calls = 0;
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const Case& c = cases[k];
         if (c.label.starts_with("program"))
             ++program;
         else if (c.hasAnswer)
-            ++rules;
+            ++answers;
         else if (c.longLength > 0)
             ++longOnes;
         else
@@ -264,8 +248,8 @@ void KnownAnswers(const Subject& subject) {
             ++calls;
             continue;
         }
-        // A written-down rule holds with zeros behind the zeros: the gap before a pattern's
-        // copy is searched like the text.
+        // An answer written out by hand holds with zeros behind the zeros: the gap before a
+        // pattern's copy is searched like the text.
         const int trap = c.hasAnswer ? 2 : 0;
         for (std::size_t a = 0; a < 16; ++a) {
             const std::size_t b = (a * 7) % 16;
@@ -285,7 +269,8 @@ void KnownAnswers(const Subject& subject) {
     } else {
         summary = std::to_string(program) + " of the program's 44 cases, " + std::to_string(block) +
                   " matches over a four-block trip, " + std::to_string(longOnes) +
-                  " beyond 64 KiB and 16 MiB, " + std::to_string(rules) + " written-down rules";
+                  " beyond 64 KiB and 16 MiB, " + std::to_string(answers) +
+                  " of the entry's answers";
     }
     Summary(summary + ": " + std::to_string(calls) + " calls");
 }

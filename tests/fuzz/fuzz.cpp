@@ -24,7 +24,7 @@
 // libFuzzer writes new inputs into the first folder it is given: the harness refuses to run
 // with the tracked seeds (tests/fuzz/corpus) in that place, and sends crash files beside the
 // executable (build/fuzz/) unless -artifact_prefix says otherwise.
-#include "bench/routines.hpp"
+#include "routines/routines.hpp"
 #include "tests/support/bounded_arena.hpp"
 #include "tests/support/contract_placement.hpp"
 
@@ -192,18 +192,19 @@ void FuzzRoutine(const Input& in, const RoutineEntry& entry) {
     const char* text = placed.text;
     const char* pattern = placed.pattern;
 
-    const void* prepared = entry.prepare ? entry.prepare(pattern, patternLength) : nullptr;
-    if (entry.reset) entry.reset();
     const std::int32_t length = static_cast<std::int32_t>(in.text.size());
     std::int32_t second = in.startByte % (length + 2); // 0 to length + 1
     if (second == 0 && length == 0) second = 1;        // a continued search needs a text
-    for (std::int32_t start : {std::int32_t{1}, second}) {
-        const SearchCall call{text, pattern, patternLength, start, in.mode, prepared};
-        const std::int32_t expected = entry.model(call);
-        const std::int32_t got = entry.search(call);
-        if (got != expected) Disagree(in, entry.name, start, got, expected);
+    // The second call continues the first: a start below 1 searches behind its match.
+    const SearchCall calls[] = {{text, pattern, patternLength, 1, in.mode, nullptr},
+                                {text, pattern, patternLength, second, in.mode, nullptr}};
+    const PreparedCalls run(entry, calls);
+    for (std::size_t k = 0; k < run.Calls().size(); ++k) {
+        const SearchCall& call = run.Calls()[k];
+        const CheckedResult result = k == 0 ? CheckedCall(entry, call) : ContinuedCall(entry, call);
+        if (result.got != result.expected)
+            Disagree(in, entry.name, call.start, result.got, result.expected);
     }
-    if (entry.release) entry.release(prepared);
 }
 
 // libFuzzer reads its flags after this hook, so a default added here still counts.

@@ -4,7 +4,7 @@
 // certificate; the certificate's tightness check also draws one bound in by a few bytes.
 #pragma once
 
-#include "bench/routines.hpp"
+#include "routines/routines.hpp"
 #include "tests/support/bounded_arena.hpp"
 
 #include <cstddef>

@@ -1,0 +1,49 @@
+# A build of the project with routines of one's own, as the README tells it: ROUTINES (files and
+# folders, separated by "|") given to INSTRBENCH_USER_ROUTINES and nothing else changed. The
+# benchmark must run a checked, timed row for each of NAMES; with CERTIFY set, so must the
+# certify command.
+string(REPLACE "|" ";" routines "${ROUTINES}")
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} -G ${GENERATOR}
+                        -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release
+                        -DINSTRBENCH_TESTS=OFF "-DINSTRBENCH_USER_ROUTINES=${routines}"
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+    message(FATAL_ERROR "configure with INSTRBENCH_USER_ROUTINES=${routines} failed:\n${out}${err}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY} --target instrbench_bench
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+    message(FATAL_ERROR "the benchmark did not build with ${routines}:\n${out}${err}")
+endif()
+string(REPLACE "|" ";" names "${NAMES}")
+foreach(name IN LISTS names)
+    execute_process(COMMAND ${BINARY}/instrbench_bench "--benchmark_filter=^${name}/"
+                            --benchmark_min_time=0.0001 --benchmark_repetitions=1
+                            --benchmark_enable_random_interleaving=false
+                    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT code EQUAL 0 OR NOT out MATCHES "\n${name}/[^\n]*ticks=")
+        message(FATAL_ERROR "no checked, timed row for ${name} (code ${code}):\n${out}${err}")
+    endif()
+    message(STATUS "${name}: benchmarked")
+endforeach()
+
+# ---- the certify command's hook ----
+# Once this branch holds instrbench_certify (CERTIFY is then set by tests/CMakeLists.txt), each
+# routine of one's own is certified in the same build: `instrbench_certify NAME` must pass.
+if(CERTIFY)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY} --target instrbench_certify
+                    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT code EQUAL 0)
+        message(FATAL_ERROR "instrbench_certify did not build with ${routines}:\n${out}${err}")
+    endif()
+    file(GLOB_RECURSE certify ${BINARY}/instrbench_certify)
+    list(GET certify 0 certify)
+    foreach(name IN LISTS names)
+        execute_process(COMMAND ${certify} ${name} RESULT_VARIABLE code OUTPUT_VARIABLE out
+                        ERROR_VARIABLE err)
+        if(NOT code EQUAL 0)
+            message(FATAL_ERROR "instrbench_certify ${name} failed (code ${code}):\n${out}${err}")
+        endif()
+        message(STATUS "${name}: certified")
+    endforeach()
+endif()
