@@ -13,9 +13,9 @@
 //               pattern and then 0xFF bytes; bits 2-7: for a long text, where its head ends
 //               (in 64ths of the text)
 //   byte 5      bits 0-4: the gap between the text's zero and the pattern's copy, for a routine
-//               that needs the copy after the text; bits 5-7: 6 makes the text long, its head
-//               repeated out to 64 KiB and then the rest once, so the rest lies beyond 64 KiB;
-//               7 the same out to 128 KiB
+//               that needs the copy after the text; bits 5-7: 7 makes the text long, its head
+//               repeated out to 64 KiB and then the rest once, so the rest lies beyond 64 KiB
+//               (one input in eight at most: a long one runs a hundred times slower)
 //   bytes 6, 7  the text's length (little-endian), cut to what the input holds
 //   then        the text, then the pattern up to its zero, then the bytes to stand behind zeros
 // A text or pattern ends at its first zero byte; an empty pattern is tried on every routine
@@ -39,8 +39,8 @@
 
 namespace {
 
-// Room for a long text (128 KiB and the input's rest) and its pattern.
-constexpr std::size_t LongText = std::size_t{1} << 17;
+// Room for a long text (64 KiB and the input's rest) and its pattern.
+constexpr std::size_t LongText = std::size_t{1} << 16;
 constexpr std::size_t ArenaSize = LongText + (std::size_t{1} << 14);
 BoundedArena* TextArena;
 BoundedArena* PatternArena;
@@ -84,10 +84,10 @@ bool Decode(const std::uint8_t* data, std::size_t size, Input& in) {
     in.text = std::string(textPart.substr(0, textPart.find('\0')));
     const unsigned longKind = data[5] >> 5;
     const std::size_t head = in.text.size() * (data[4] >> 2) / 64;
-    if (longKind >= 6 && head > 0) {
+    if (longKind == 7 && head > 0) {
         // The head repeated out to the length asked for, then the rest once: whatever the
         // rest holds (a match, the end) lies beyond 64 KiB.
-        const std::size_t target = longKind == 6 ? LongText / 2 : LongText;
+        const std::size_t target = LongText;
         std::string text;
         text.reserve(target + in.text.size());
         while (text.size() < target)

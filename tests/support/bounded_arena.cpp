@@ -37,6 +37,8 @@ BoundedArena::BoundedArena(std::size_t capacity) {
     guard_ = base_ + capacity_;
     mprotect(front, page, PROT_NONE);
     mprotect(guard_, page, PROT_NONE);
+    POISON(base_, capacity_);
+    lastLow_ = lastHigh_ = base_;
 }
 
 BoundedArena::~BoundedArena() {
@@ -48,17 +50,23 @@ char* BoundedArena::Place(std::string_view bytes, std::size_t alignment, Anchor 
                           std::string_view front) {
     const std::size_t frame = (alignment % 16 + bytes.size() + 15) / 16 * 16;
     if (frame > capacity_) throw std::length_error("run too long for the arena");
-    UNPOISON(base_, capacity_);
     char* first = anchor == Anchor::Back ? guard_ - frame + alignment % 16 : base_ + alignment % 16;
-    std::memcpy(first, bytes.data(), bytes.size());
-    const std::size_t before = std::min(front.size(), static_cast<std::size_t>(first - base_));
-    if (before > 0) std::memcpy(first - before, front.data() + front.size() - before, before);
     char* end = first + bytes.size();
-    // Never read, if the bound holds: up to the next 16-byte boundary and a block more.
-    std::memset(end, 0x5A,
-                std::min<std::size_t>(static_cast<std::size_t>(guard_ - end),
-                                      (16 - reinterpret_cast<std::uintptr_t>(end) % 16) + 16));
-    POISON(base_, static_cast<std::size_t>(first - base_));
-    POISON(end, static_cast<std::size_t>(guard_ - end));
+    // What this run writes: up to 16 bytes in front, the run, and behind it up to the next
+    // 16-byte boundary and a block more. The rest of the arena stays poisoned as the
+    // constructor and the last run left it, so a run costs its own size, not the arena's.
+    const std::size_t before =
+        std::min({front.size(), std::size_t{16}, static_cast<std::size_t>(first - base_)});
+    char* low = first - before;
+    char* high = std::min(guard_, end + (16 - reinterpret_cast<std::uintptr_t>(end) % 16) + 16);
+    POISON(lastLow_, static_cast<std::size_t>(lastHigh_ - lastLow_));
+    UNPOISON(low, static_cast<std::size_t>(high - low));
+    if (before > 0) std::memcpy(low, front.data() + front.size() - before, before);
+    std::memcpy(first, bytes.data(), bytes.size());
+    std::memset(end, 0x5A, static_cast<std::size_t>(high - end)); // never read, if the bound holds
+    POISON(low, before);
+    POISON(end, static_cast<std::size_t>(high - end));
+    lastLow_ = low;
+    lastHigh_ = high;
     return first;
 }

@@ -37,4 +37,6 @@ class BoundedArena {
     char* guard_ = nullptr; // the back page
     std::size_t capacity_ = 0;
     std::size_t size_ = 0;
+    char* lastLow_ = nullptr; // what the last run wrote, poisoned again by the next
+    char* lastHigh_ = nullptr;
 };
