@@ -96,10 +96,18 @@ std::vector<Case> KnownCases(const Subject& subject) {
             cases.push_back(Make(Quoted(pattern) + " at " + std::to_string(at),
                                  Filler(pattern, at) + pattern + Filler(pattern, 21), pattern));
     }
-    // Positions that need more than 16 and more than 24 bits, and a long text with no match.
-    for (const char* p : {"X6789", "X6789abc", "X6"}) {
-        const std::string pattern = p;
-        if (!Admits(contract, pattern.size())) continue;
+    // Positions that need more than 16 and more than 24 bits, and a long text with no match:
+    // for one byte (a path of its own in some routines) and for the first longer pattern the
+    // contract admits.
+    std::vector<std::string> longPatterns;
+    if (Admits(contract, 1)) longPatterns.push_back("X");
+    for (const char* p : {"X6789", "X6789abc"}) {
+        if (Admits(contract, std::strlen(p))) {
+            longPatterns.push_back(p);
+            break;
+        }
+    }
+    for (const std::string& pattern : longPatterns) {
         const struct {
             std::size_t length, at;
         } longCases[] = {{K64 + 64, K64 - 1}, {K64 + 64, K64},     {K64 + 64, K64 + 21},
@@ -113,7 +121,6 @@ std::vector<Case> KnownCases(const Subject& subject) {
             cases.back().longLength = l.length;
             cases.back().matchAt = l.at;
         }
-        break;
     }
     for (const KnownAnswer& known : subject.routine->knownAnswers) {
         if (!Admits(contract, std::strlen(known.pattern))) continue;
