@@ -69,7 +69,7 @@ tests_net() {
     failed=$( {
         ctest --test-dir build/default -L unit -j2 2>&1
         ctest --test-dir build/default -R '^(e2e_tests\.|bench\.smoke$)' -j2 2>&1
-    } | tee -a "$log" | sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (.*/\1/p' | sed 's/^\([^.]*\)\..*/\1/' |
+    } | tee -a "$log" | sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (.*/\1/p' | sed 's/^\([^.]*\)\.[^.]*\..*/\1/' |
         sort -u | paste -sd, - | sed 's/,/, /g')
     echo "${failed:--} ($(since "$begin") s)"
 }

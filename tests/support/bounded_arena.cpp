@@ -59,7 +59,9 @@ char* BoundedArena::Place(std::string_view bytes, std::size_t alignment, Anchor 
         std::min({front.size(), std::size_t{16}, static_cast<std::size_t>(first - base_)});
     char* low = first - before;
     char* high = std::min(guard_, end + (16 - reinterpret_cast<std::uintptr_t>(end) % 16) + 16);
-    POISON(lastLow_, static_cast<std::size_t>(lastHigh_ - lastLow_));
+    // Whole granules: a poison from inside one would leave its first bytes readable for good.
+    char* lastGranule = base_ + (lastLow_ - base_) / 8 * 8;
+    POISON(lastGranule, static_cast<std::size_t>(lastHigh_ - lastGranule));
     UNPOISON(low, static_cast<std::size_t>(high - low));
     if (before > 0) std::memcpy(low, front.data() + front.size() - before, before);
     std::memcpy(first, bytes.data(), bytes.size());
