@@ -2,7 +2,7 @@
 # Plants each fault of tests/faults/ in turn (git apply), rebuilds, runs the nets on it, puts the
 # tree back (git apply -R) and prints a Markdown table: what caught each fault and how fast.
 #
-# usage: tests/faults/run_faults.sh [--fuzz] [--clang] [FAULT...]   (FAULT: a patch's name or
+# usage: tests/faults/run_faults.sh [--fuzz] [--clang] [--no-gcc] [FAULT...]   (FAULT: a patch's name or
 #        number; none: every patch). Run it from a checkout with no changes in search/, routines/
 #        and console/, after `cmake --preset default`; --fuzz needs `cmake --preset fuzz`,
 #        --clang `cmake --preset sanitize-clang`.
@@ -17,13 +17,15 @@
 #            to the CI minute (INSTRBENCH_FUZZ_SECONDS, 60): the time to the first failure
 #   clang    (--clang) build/sanitize-clang/instrbench_certify ROUTINES --seed=1: the clang
 #            build, under AddressSanitizer, as CI's sanitize-clang workflow runs it
+# --no-gcc leaves the first two out (for a second pass over the slower nets).
 set -u
 cd "$(dirname "$0")/../.."
-fuzz=0 clang=0 wanted=()
+fuzz=0 clang=0 gcc=1 wanted=()
 for arg in "$@"; do
     case $arg in
     --fuzz) fuzz=1 ;;
     --clang) clang=1 ;;
+    --no-gcc) gcc=0 ;;
     *) wanted+=("$arg") ;;
     esac
 done
@@ -75,7 +77,8 @@ tests_net() {
 }
 
 fuzz_net() {
-    local routine=$1 dir=build/fuzz/faults/$routine begin code
+    local routine=$1 begin code
+    local dir=build/fuzz/faults/$routine
     rm -rf "$dir" && mkdir -p "$dir/corpus"
     begin=$(now)
     INSTRBENCH_FUZZ_ROUTINE=$routine build/fuzz/instrbench_fuzz -max_total_time="$seconds" \
@@ -108,7 +111,9 @@ for patch in tests/faults/*.patch; do
     git apply "$patch" || { echo "| $name | $routines | cannot apply | | |"; continue; }
     planted=$patch
     row="| $name: $kind | $routines |"
-    if build build/default; then
+    if [ $gcc = 0 ]; then
+        row+=" (not run) | (not run) |"
+    elif build build/default; then
         row+=" $(certify_net build/default/instrbench_certify "$routines") | $(tests_net) |"
     else
         row+=" does not build | does not build |"
