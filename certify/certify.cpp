@@ -119,7 +119,12 @@ struct Trial {
     int trap;
 };
 
-std::optional<CheckedResult> Run(const Subject& subject, const Trial& t) {
+struct Outcome {
+    std::optional<CheckedResult> result; // none: the harness refused the call
+    bool changedBytes = false;           // the call wrote into its text or pattern
+};
+
+Outcome Run(const Subject& subject, const Trial& t) {
     BoundedArena& textArena =
         t.text.size() + t.c->pattern.size() + 256 > TextArena->Capacity() ? *LongArena : *TextArena;
     const std::string& pattern = t.c->pattern;
@@ -129,7 +134,10 @@ std::optional<CheckedResult> Run(const Subject& subject, const Trial& t) {
         [&](std::size_t n) { return FrontBytes(t.trap, pattern, n); });
     const SearchCall call{placed.text, placed.pattern, static_cast<std::int32_t>(pattern.size()),
                           t.c->start,  t.c->mode,      nullptr};
-    return CallWithinContract(subject, call);
+    Outcome outcome{CallWithinContract(subject, call)};
+    outcome.changedBytes = std::memcmp(placed.text, t.text.data(), t.text.size() + 1) != 0 ||
+                           std::memcmp(placed.pattern, pattern.data(), pattern.size() + 1) != 0;
+    return outcome;
 }
 
 std::string Hex(std::string_view bytes) {
@@ -202,9 +210,12 @@ void Try(const Subject& subject, const std::string& check, const Case& c, std::i
                   trap, placement.anchor == Anchor::Front};
     Board->where = w;
     Trial t{&c, TextOf(c), placement, trap};
-    const std::optional<CheckedResult> r = Run(subject, t);
+    const Outcome outcome = Run(subject, t);
+    const std::optional<CheckedResult>& r = outcome.result;
     if (!r) return;
-    if (r->got != r->expected)
+    if (outcome.changedBytes)
+        Mismatch(subject, check, c, w, "the call changed the bytes of its text or pattern");
+    else if (r->got != r->expected)
         Mismatch(subject, check, c, w,
                  "got " + std::to_string(r->got) + ", the model says " +
                      std::to_string(r->expected));
