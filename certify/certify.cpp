@@ -539,8 +539,9 @@ std::vector<DeclaredBound> DeclaredBounds(const ReadContract& c) {
 void Tightness(const Subject& subject) {
     const auto begin = std::chrono::steady_clock::now();
     const std::vector<DeclaredBound> bounds = DeclaredBounds(subject.contract);
-    std::string text;
+    std::string text, details;
     bool pass = true;
+    const std::vector<Case> cases = SweepCases(subject);
     for (const DeclaredBound& b : bounds) {
         if (!text.empty()) text += ", ";
         text += b.name + std::string(" ") + std::to_string(b.value);
@@ -554,12 +555,27 @@ void Tightness(const Subject& subject) {
         for (std::int32_t s = 1; s <= std::min(b.value, 16); ++s)
             steps.push_back(s);
         std::int32_t faultAt = 0;
+        Where where;
         for (std::int32_t s : steps) {
             const ChildEnd end = InChild([&] { Sweep(subject, Shrink{b.bound, s}); }, true);
             if (!end.finished) {
                 faultAt = s;
+                where = Board->where;
                 break;
             }
+        }
+        if (faultAt > 0 && where.caseIndex >= 0 &&
+            where.caseIndex < static_cast<std::int64_t>(cases.size())) {
+            char line[300];
+            std::snprintf(line, sizeof line,
+                          "        %s %d less %d: the first fault on case %lld (%s), text +%d, "
+                          "%s +%d, %s page\n",
+                          b.name, b.value, faultAt, static_cast<long long>(where.caseIndex),
+                          cases[static_cast<std::size_t>(where.caseIndex)].label.c_str(),
+                          where.textAlignment,
+                          subject.contract.patternCopyAfterText ? "copy gap" : "pattern",
+                          where.patternAlignment, where.front ? "front" : "back");
+            details += line;
         }
         if (faultAt == 1) {
             text += " reached";
@@ -576,6 +592,9 @@ void Tightness(const Subject& subject) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     Line(pass, "tightness", text, seconds);
+    std::fputs(details.c_str(), stdout);
+    if (!pass)
+        std::printf("        replay: %s %s --check=tightness\n", Given.program, subject.name);
 }
 
 // ---- the command ----
