@@ -101,7 +101,7 @@ struct Options {
     std::uint32_t seed = 0;
     std::int64_t rounds = 100000;
     bool fork = true;
-    unsigned timeout = 300;
+    unsigned timeout = 120; // a check takes 25 s at most here, under AddressSanitizer
 };
 
 Options Given;
