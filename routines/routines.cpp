@@ -141,7 +141,9 @@ template <typename Searcher>
 std::int32_t SearchWith(const SearchCall& c, const Searcher& searcher) {
     const char* end = c.text + std::strlen(c.text);
     const char* found = std::search(c.text, end, searcher);
-    return found == end ? 0 : static_cast<std::int32_t>(found - c.text) + 1;
+    // An empty pattern is found at the text's start, which is its end when the text is empty.
+    if (found == end && c.patternLength > 0) return 0;
+    return static_cast<std::int32_t>(found - c.text) + 1;
 }
 
 template <typename Searcher> std::int32_t CallSearcherPerCall(const SearchCall& c) {
@@ -216,6 +218,13 @@ std::int32_t CallStringZilla(const SearchCall& c) {
 #endif
 
 constexpr ReadContract ExactBounds{};
+// The same, for a routine that takes an empty pattern as well.
+constexpr ReadContract ExactBoundsAnyPattern{.minPatternLength = 0};
+
+// The usual rule, but an empty pattern is turned away with 0 before the walk.
+std::int32_t FirstMatchEmptyGivesZero(const SearchCall& c) {
+    return c.patternLength == 0 ? 0 : FirstMatch(c);
+}
 
 // ---- known answers, worked out by hand from each routine's rules ----
 
@@ -240,6 +249,7 @@ const KnownAnswer InstrQVAnswers[] = {
     {"abXaX6", "X6", 7, 3, 5}, // start and mode are not read
     {"ab", "abc", 1, 0, 0},
     {"aaaaaaaaaaaaaaaX6", "X6", 1, 0, 16},
+    {"abc", "", 1, 0, 0}, // an empty pattern is turned away before the walk
 };
 
 const KnownAnswer InStringAnswers[] = {
@@ -255,10 +265,17 @@ const KnownAnswer InStringAnswers[] = {
 const KnownAnswer InstrRefAnswers[] = {
     {"ABC", "bc", 1, 1, 2}, // mode 1 folds every compare
     {"ABC", "bC", 1, 2, 2}, // other modes only the first character's
-    {"ABC", "bc", 1, 2, 0},   {"ABC", "bC", 1, -1, 2}, {"ABC", "bC", 1, 0, 0}, // mode 0 is exact
-    {"ABC", "b", 1, 1, 0}, // one character: always exact
-    {"abcabc", "c", 4, 0, 6}, {"abc", "bc", 3, 0, 0},  {"abab", "ab", 0, 0, 3},
-    {"ab", "ab", 0, 0, 0},    {"ab", "b ", 1, 1, 0}, // the zero never equals a folded space
+    {"ABC", "bc", 1, 2, 0},
+    {"ABC", "bC", 1, -1, 2},
+    {"ABC", "bC", 1, 0, 0}, // mode 0 is exact
+    {"ABC", "b", 1, 1, 0},  // one character: always exact
+    {"abcabc", "c", 4, 0, 6},
+    {"abc", "bc", 3, 0, 0},
+    {"abab", "ab", 0, 0, 3},
+    {"ab", "ab", 0, 0, 0},
+    {"ab", "b ", 1, 1, 0},               // the zero never equals a folded space
+    {"x\x80\xC1y", "\xA0\xE1", 1, 1, 2}, // bit 5 pairs high bytes too: 0x80 with 0xA0
+    {"abc", "", 1, 0, 0},                // an empty pattern is turned away
 };
 
 // Found from the text's first byte up to the pattern's copy, the zero not special; the copy
@@ -268,6 +285,7 @@ const KnownAnswer BMOrsDBAnswers[] = {
     {"abcdefghxx", "abcdefgh", 1, 0, 0},   // offset 0 reads as not found
     {"nothing here", "abcdefgh", 1, 0, 0}, // stops on the copy
     {"xabcdefgh", "abcdefgh", 1, 0, 1},
+    {"abcdefghxxabcdefgh", "abcdefgh", 1, 0, 0}, // the first occurrence decides, at offset 0
 };
 
 // ---- the list ----
@@ -278,19 +296,23 @@ constinit const RoutineEntry Entries[] = {
     {.name = "InstrQV",
      .search = CallInstrQV,
      .model = InstrQVModel,
-     .contract = {.textHead = 16, .textBlock = 16, .pastTextZero = 3, .patternHead = 5},
+     .contract = {.textHead = 16,
+                  .textBlock = 16,
+                  .pastTextZero = 3,
+                  .patternHead = 5,
+                  .minPatternLength = 0},
      .knownAnswers = InstrQVAnswers},
     // Reads 16 bytes from the text's start and through the end of its zero's aligned block,
     // nothing before the start; the pattern up to 15 bytes past its zero.
     {.name = "InstrFL",
      .search = CallInstrFL,
-     .model = FirstMatch,
-     .contract = {.textHead = 16, .textBlock = 16, .pastPatternZero = 15},
+     .model = FirstMatchEmptyGivesZero,
+     .contract = {.textHead = 16, .textBlock = 16, .pastPatternZero = 15, .minPatternLength = 0},
      .knownAnswers = FirstMatchTable},
     {.name = "InString",
      .search = CallInString,
      .model = InStringModel,
-     .contract = {.pastTextZero = 3, .pastPatternZero = 3},
+     .contract = {.pastTextZero = 3, .pastPatternZero = 3, .minPatternLength = 0},
      .knownAnswers = InStringAnswers},
     // Reads nothing past either zero while the start stays inside the text or on its zero; a
     // start past the zero is the caller's to prevent (the routine does not test it and reads
@@ -298,7 +320,7 @@ constinit const RoutineEntry Entries[] = {
     {.name = "InstrRef",
      .search = CallInstrRef,
      .model = InstrRefModel,
-     .contract = ExactBounds,
+     .contract = ExactBoundsAnyPattern,
      .reset = ResetInstrRef,
      .knownAnswers = InstrRefAnswers},
     {.name = "BMOrsDB",
@@ -309,41 +331,41 @@ constinit const RoutineEntry Entries[] = {
     {.name = "strstr",
      .search = CallStrstr,
      .model = FirstMatch,
-     .contract = ExactBounds,
+     .contract = ExactBoundsAnyPattern,
      .knownAnswers = FirstMatchTable},
 #if INSTRBENCH_TARGET_GLIBC
     {.name = "memmem",
      .search = CallMemmem,
      .model = FirstMatch,
-     .contract = ExactBounds,
+     .contract = ExactBoundsAnyPattern,
      .knownAnswers = FirstMatchTable},
 #endif
     {.name = "string_view_find",
      .search = CallStringViewFind,
      .model = FirstMatch,
-     .contract = ExactBounds,
+     .contract = ExactBoundsAnyPattern,
      .knownAnswers = FirstMatchTable},
     {.name = "boyer_moore_horspool_searcher_per_call",
      .search = CallSearcherPerCall<Horspool>,
      .model = FirstMatch,
-     .contract = ExactBounds,
+     .contract = ExactBoundsAnyPattern,
      .knownAnswers = FirstMatchTable},
     {.name = "boyer_moore_horspool_searcher_once",
      .search = CallSearcherOnce<Horspool>,
      .model = FirstMatch,
-     .contract = ExactBounds,
+     .contract = ExactBoundsAnyPattern,
      .prepare = PrepareSearcher<Horspool>,
      .release = ReleaseSearcher<Horspool>,
      .knownAnswers = FirstMatchTable},
     {.name = "boyer_moore_searcher_per_call",
      .search = CallSearcherPerCall<BoyerMoore>,
      .model = FirstMatch,
-     .contract = ExactBounds,
+     .contract = ExactBoundsAnyPattern,
      .knownAnswers = FirstMatchTable},
     {.name = "boyer_moore_searcher_once",
      .search = CallSearcherOnce<BoyerMoore>,
      .model = FirstMatch,
-     .contract = ExactBounds,
+     .contract = ExactBoundsAnyPattern,
      .prepare = PrepareSearcher<BoyerMoore>,
      .release = ReleaseSearcher<BoyerMoore>,
      .knownAnswers = FirstMatchTable},
