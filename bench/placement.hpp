@@ -10,7 +10,7 @@
 // in bench/CMakeLists.txt); a routine from a library, such as strstr, runs where it is linked.
 #pragma once
 
-#include "bench/routines.hpp"
+#include "routines/routines.hpp"
 
 #include <cstdint>
 #include <span>

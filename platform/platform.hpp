@@ -35,9 +35,10 @@ void RestorePriority();
 
 // Readies the console for a run. On a POSIX terminal, echo goes off for the whole run, so keys
 // typed meanwhile do not land in the report, and the terminal's own mode comes back on every way
-// out: the normal end, SIGINT, SIGTERM, SIGHUP and SIGQUIT (then the signal's default action),
-// and SIGTSTP (our mode is set again on SIGCONT). Nothing on Windows, whose console shows no
-// unread keys. Off a terminal, nothing.
+// out: the normal end; every signal whose default action ends the process, unless it was
+// ignored at start (then that signal's default action); and SIGTSTP, with our mode set again
+// once the program runs on, whether or not a SIGCONT comes. Nothing on Windows, whose console
+// shows no unread keys. Off a terminal, nothing.
 void StartConsole();
 
 // Ends the process at once with `code`, after giving the terminal its own mode back; nothing is

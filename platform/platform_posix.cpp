@@ -3,6 +3,7 @@
 // measurement priority, fork and exec for a child process.
 #include "platform/platform.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -39,12 +40,28 @@ enum : int { OwnModeNone = 0, OwnModeRun = 1, OwnModeWait = 2 };
 volatile sig_atomic_t TerminalSaved = 0;
 volatile sig_atomic_t ModeInForce = OwnModeNone;
 
+// Each signal's action when the terminal was saved, for a fault to run into again.
+struct sigaction ActionAtStart[NSIG];
+
 void SetMode(const termios& mode) {
     tcsetattr(STDIN_FILENO, TCSANOW, &mode); // async-signal-safe
 }
 
 void GiveBackTerminal() {
     if (TerminalSaved) SetMode(OriginalMode);
+}
+
+// Ours again, the mode that was in force when a stop signal came.
+void SetModeInForce() {
+    if (ModeInForce == OwnModeRun) SetMode(RunMode);
+    if (ModeInForce == OwnModeWait) SetMode(WaitMode);
+}
+
+// Makes `mode` the one in force: the handlers see the whole mode before they see the change.
+void PutInForce(sig_atomic_t mode) {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    ModeInForce = mode;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
 void SetAction(int signal, void (*handler)(int)) {
@@ -62,32 +79,88 @@ void Unblock(int signal) {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT: the terminal's own mode back, then the signal's default
-// action, so the shell sees the usual status. Only async-signal-safe calls.
-extern "C" void EndBySignal(int signal) {
+// A fault the kernel raised at an instruction, which runs into it again when the handler returns.
+bool IsFault(int signal, const siginfo_t* info) {
+    const bool faultSignal =
+        signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
+    return faultSignal && info->si_code > 0; // kill, sigqueue and raise give 0 or less
+}
+
+// Every signal whose default action ends the process (SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGSEGV,
+// the real-time signals...): the terminal's own mode back, then the signal's default action, so
+// the shell sees the usual status. A fault goes back to its instruction under the action it had
+// at start instead, so the core dump (or a sanitizer's report) shows where it happened. The
+// other signals stay blocked meanwhile, so a SIGCONT cannot set our mode again. Only
+// async-signal-safe calls.
+extern "C" void EndBySignal(int signal, siginfo_t* info, void*) {
+    ModeInForce = OwnModeNone;
     GiveBackTerminal();
+    if (IsFault(signal, info)) {
+        sigaction(signal, &ActionAtStart[signal], nullptr);
+        return;
+    }
     SetAction(signal, SIG_DFL);
     Unblock(signal);
     raise(signal);
 }
 
-// SIGTSTP: the terminal's own mode back, then stop as the default action would.
+// SIGTSTP: the terminal's own mode back, then stop as the default action would. The kernel
+// discards that stop for an orphaned process group (a session leader, a program under
+// `tmux new-session`) and no SIGCONT comes, so our mode is set again here, once the process
+// runs on, either way.
 extern "C" void SuspendBySignal(int) {
     const int savedErrno = errno;
     GiveBackTerminal();
     SetAction(SIGTSTP, SIG_DFL);
     Unblock(SIGTSTP);
-    raise(SIGTSTP); // stops here; SIGCONT goes on from here
+    raise(SIGTSTP); // stops here, unless discarded; SIGCONT goes on from here
     SetAction(SIGTSTP, SuspendBySignal);
+    SetModeInForce();
     errno = savedErrno;
 }
 
 // SIGCONT: our mode again, the one that was in force when the program stopped.
 extern "C" void ResumeBySignal(int) {
     const int savedErrno = errno;
-    if (ModeInForce == OwnModeRun) SetMode(RunMode);
-    if (ModeInForce == OwnModeWait) SetMode(WaitMode);
+    SetModeInForce();
     errno = savedErrno;
+}
+
+// The signals whose default action ends the process, but for SIGKILL, which no handler sees,
+// and SIGPIPE, which IgnoreBrokenPipe ignores. The real-time signals come on top.
+constexpr int NamedEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// A stack overflow's SIGSEGV finds no room on the stack for its handler, so the handlers run on
+// a stack of their own, unless one is set already (a sanitizer sets its own).
+alignas(16) char SignalStack[64 * 1024];
+
+void SetSignalStack() {
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+    stack_t own{};
+    own.ss_sp = SignalStack;
+    own.ss_size = sizeof SignalStack;
+    sigaltstack(&own, nullptr);
+}
+
+// Sets EndBySignal for `signal`, unless it was ignored when the program started (nohup).
+void GuardEnding(int signal) {
+    if (sigaction(signal, nullptr, &ActionAtStart[signal]) != 0) return;
+    if (ActionAtStart[signal].sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_sigaction = EndBySignal;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigaction(signal, &action, nullptr);
 }
 
 // Saves the terminal's own mode and sets the handlers that give it back, once. A signal that
@@ -96,13 +169,16 @@ bool GuardTerminal() {
     if (TerminalSaved) return true;
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &OriginalMode) != 0) return false;
     TerminalSaved = 1;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT}) {
+    SetSignalStack();
+    for (int signal : NamedEndingSignals)
+        GuardEnding(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        GuardEnding(signal);
+    for (int signal : {SIGTSTP, SIGCONT}) {
         struct sigaction old {};
         sigaction(signal, nullptr, &old);
         if (old.sa_handler == SIG_IGN) continue;
-        SetAction(signal, signal == SIGTSTP   ? SuspendBySignal
-                          : signal == SIGCONT ? ResumeBySignal
-                                              : EndBySignal);
+        SetAction(signal, signal == SIGTSTP ? SuspendBySignal : ResumeBySignal);
     }
     return true;
 }
@@ -186,7 +262,7 @@ std::int32_t ReadTerminalKey() {
     WaitMode.c_cc[VMIN] = 1;
     WaitMode.c_cc[VTIME] = 0;
     const sig_atomic_t before = ModeInForce;
-    ModeInForce = OwnModeWait;
+    PutInForce(OwnModeWait);
     SetMode(WaitMode);
 
     std::int32_t code = ReadByte();
@@ -202,8 +278,9 @@ std::int32_t ReadTerminalKey() {
         if (code == 0xE0) PendingSecondCode = last >= 0 ? last : 0;
     }
 
+    // The mode in force first, so a stop signal in between sets the one this leaves.
+    PutInForce(before);
     SetMode(saved);
-    ModeInForce = before;
     return code;
 }
 
@@ -261,12 +338,12 @@ void StartConsole() {
     if (!GuardTerminal()) return;
     RunMode = OriginalMode;
     RunMode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ModeInForce = OwnModeRun;
+    PutInForce(OwnModeRun);
     SetMode(RunMode);
 }
 
 void EndProcess(std::int32_t code) {
-    ModeInForce = OwnModeNone;
+    PutInForce(OwnModeNone);
     GiveBackTerminal();
     std::exit(code);
 }

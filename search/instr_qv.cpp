@@ -5,6 +5,10 @@
 // when it is 0x00 (compare result 0x00 for any first byte but 0x00) or 0xFF (compare result 0xFF
 // when the first byte is 0xFF). So no vector of zeros is needed. Candidates are verified by one
 // masked 32-bit compare of pattern bytes 1 to 4 and, for longer patterns, byte by byte from 5.
+//
+// Each compiler device below (the TZCNT encoding, the two register barriers, the branch hint)
+// can be taken out with a define of its own, INSTRBENCH_QV_NO_..., so that the paired
+// comparison weighs it against the same code without it (INSTRBENCH_VARIANTS in the build).
 #include "search/search.hpp"
 
 #include <emmintrin.h>
@@ -24,7 +28,8 @@ inline std::uint32_t WordAt(const char* p) {
 // The index of the lowest set bit of a mask that is not 0. Unsigned, so a compiler adds it to
 // an address without a sign extension.
 inline std::uint32_t LowestBit(std::uint32_t mask) {
-#if defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__clang__) && (defined(__x86_64__) || defined(__i386__)) &&                            \
+    !defined(INSTRBENCH_QV_NO_TZCNT)
     // TZCNT's encoding (REP BSF), as GCC emits by itself: a processor without BMI reads it as
     // BSF, with the same result for a mask that is not 0; one with BMI runs it as TZCNT, a
     // single fast micro-op, where BSF is slow (Zen 3). Clang would emit plain BSF.
@@ -82,7 +87,7 @@ struct PreparedPattern {
 // The test for one more candidate after a failed one. A block with candidates holds one or two,
 // so the test is mostly false: told so, GCC lays the candidate loop out with its exit falling
 // through to the next block instead of jumping back to the loop's test on every candidate.
-#if defined(__has_builtin)
+#if defined(__has_builtin) && !defined(INSTRBENCH_QV_NO_HINT)
 #if __has_builtin(__builtin_expect_with_probability)
 #define INSTRBENCH_MORE_CANDIDATES(mask) __builtin_expect_with_probability((mask) != 0, 1, 0.4)
 #endif
@@ -101,7 +106,7 @@ INSTRBENCH_STEP std::uint32_t LookMask(const char* block, __m128i firstCharVecto
     r = _mm_cmpeq_epi8(bytes, firstCharVector);
     s = _mm_cmpeq_epi8(r, bytes);
     std::uint32_t mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(r, s)));
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(INSTRBENCH_QV_NO_MASK_BARRIER)
     // The mask as it stands: GCC would otherwise sink its extraction into the code after the
     // loop and make it twice for every block that leaves the loop.
     __asm__("" : "+r"(mask));
@@ -137,7 +142,7 @@ std::int32_t InstrQV(std::int32_t, const char* source, const char* pattern, std:
     // past a boundary, block 2 repeats the last m bytes of block 1.
     const char* block = source;
     __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(INSTRBENCH_QV_NO_BLOCK1_BARRIER)
     // Keeps block 1 in a register: the 32-bit GCC builds would otherwise store it to the stack
     // and read it back for each compare.
     __asm__("" : "+x"(first));

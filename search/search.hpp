@@ -1,4 +1,4 @@
-// The four search routines over zero-terminated byte texts, with what each may read.
+// The search routines over zero-terminated byte texts, with what each may read.
 //
 // Positions are 1-based unless a routine says otherwise; 0 means no match. Bytes compare as
 // exact unsigned values (InstrRef alone can fold case). None of them allocates or prints.
@@ -21,6 +21,23 @@ constexpr std::int32_t PatternTooShort = 0x12345678;
 // and the 3 bytes after the zero. Only the first block (an unaligned source) and a candidate's
 // 4-byte word can reach past the zero's aligned block: at most 15 bytes past the zero.
 std::int32_t InstrQV(std::int32_t start, const char* source, const char* pattern,
+                     std::int32_t mode);
+
+// SSE2 pair-filter search: the 1-based position of the first occurrence of `pattern` in
+// `source`, or 0, for every pattern (no 0xFF rule). Each aligned 16-byte block is compared with
+// the pattern's last byte, and the 16 bytes as far before it as the pair byte (the rarest of
+// the pattern's first 8 by a fixed table) with the pair byte; the positions where both agree
+// are verified. A rare last byte is looked for alone until its hits
+// crowd; where failed candidates crowd, two more pattern bytes join the filter. Patterns of 1
+// byte take a one-compare walk, of 2 and 3 bytes a filter that needs no verification. Failed
+// verifications are charged to a budget of one unit (a candidate, a block with a hit, or a
+// 16-byte chunk of a compare) per 8 bytes walked plus 64; once it is spent, Two-Way searches
+// the rest: O(n + m) time in all, O(1) space, no allocation.
+// `start` and `mode` are not read. An empty pattern returns 0 before the walk.
+// Reads: from the source, the 16 bytes from its first byte and everything up to the end of
+// the 16-byte-aligned block that holds its zero; never a byte before its first. The pattern up
+// to 15 bytes past its zero (its length is counted 16 bytes at a time).
+std::int32_t InstrFL(std::int32_t start, const char* source, const char* pattern,
                      std::int32_t mode);
 
 // Reference search, one byte at a time: the 1-based position (from the source's first byte)

@@ -1,11 +1,17 @@
-// Randomized runs of each routine against a naive model of its own rules. The seed is printed
-// with every failure and can be set with INSTRBENCH_SEED.
-#include "search/search.hpp"
+// Randomized runs of each of our routines against the model of its own rules that the routine
+// list holds, with the readable bytes ending where the list's contract says (a guard page
+// behind them, the gap poisoned under AddressSanitizer). The seed is printed with every failure
+// and can be set with INSTRBENCH_SEED.
+#include "routines/routines.hpp"
+#include "tests/support/bounded_arena.hpp"
+#include "tests/support/contract_placement.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -45,63 +51,70 @@ struct TextSource {
 
 const Bytes Alphabets[] = {"ab", "abc", Bytes("a\x80\xAA\xFF"), Bytes("aA \x80\xFF"), "X6789"};
 
-bool MatchesAt(const Bytes& text, std::size_t at, const Bytes& pattern) {
-    return at + pattern.size() <= text.size() && text.compare(at, pattern.size(), pattern) == 0;
+const RoutineEntry& Entry(const char* name) {
+    for (const RoutineEntry& entry : MeasuredRoutines())
+        if (std::strcmp(entry.name, name) == 0) return entry;
+    throw std::logic_error(std::string("not in the routine list: ") + name);
 }
 
-std::int32_t BlockSearchModel(const Bytes& text, const Bytes& pattern) {
-    if (pattern.empty()) return 0;
-    if (static_cast<unsigned char>(pattern[0]) == 0xFF) {
-        // Every 0xFF byte is an end mark too: only the first one can match.
-        std::size_t first = text.find('\xFF');
-        if (first == Bytes::npos) return 0;
-        return MatchesAt(text, first, pattern) ? static_cast<std::int32_t>(first) + 1 : 0;
+std::string Hex(const Bytes& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
     }
-    std::size_t at = text.find(pattern);
-    return at == Bytes::npos ? 0 : static_cast<std::int32_t>(at) + 1;
+    return out;
+}
+
+// One checked call of `entry`, placed at its contract's bound with copies of the pattern in
+// every byte it may read past a zero (a trap for a search that looks past it), and `gap` such
+// bytes before the pattern's copy for a routine that needs the copy after the text.
+CheckedResult AtTheBound(const RoutineEntry& entry, const Bytes& text, const Bytes& pattern,
+                         std::size_t textAlignment, std::size_t patternAlignment, std::size_t gap,
+                         std::int32_t start, std::int32_t mode) {
+    static BoundedArena textArena(1 << 14), patternArena(1 << 14);
+    auto copies = [&](std::size_t count) {
+        Bytes bytes;
+        for (std::size_t i = 0; i < count; ++i)
+            bytes += pattern[i % pattern.size()];
+        return bytes;
+    };
+    const PlacedCall placed =
+        PlaceForContract(entry.contract, textArena, patternArena, text, pattern, textAlignment,
+                         patternAlignment, gap, copies);
+    const auto length = static_cast<std::int32_t>(pattern.size());
+    return CheckedCall(entry,
+                       SearchCall{placed.text, placed.pattern, length, start, mode, nullptr});
+}
+
+std::string Described(int round, const Bytes& text, const Bytes& pattern) {
+    return "round " + std::to_string(round) + " text " + Hex(text) + " (" +
+           std::to_string(text.size()) + " bytes) pattern " + Hex(pattern);
 }
 
 TEST(Differential, InstrQVAgainstItsModel) {
     const std::uint32_t seed = TestSeed();
     SCOPED_TRACE("INSTRBENCH_SEED=" + std::to_string(seed));
+    const RoutineEntry& entry = Entry("InstrQV");
     TextSource draw(seed);
     for (int round = 0; round < 20000; ++round) {
         const Bytes& alphabet = Alphabets[draw.Below(5)];
         Bytes text = draw.Text(70, alphabet);
         Bytes pattern = draw.Pattern(text, 1, 9, alphabet);
-        // A copy of the pattern right behind the zero: a trap for a search that looks past it.
-        PlacedText source(text, static_cast<std::size_t>(draw.Below(16)), pattern);
-        PlacedText placedPattern(pattern, static_cast<std::size_t>(draw.Below(16)));
-        ASSERT_EQ(InstrQV(1, source.get(), placedPattern.get(), 0), BlockSearchModel(text, pattern))
-            << "round " << round << " text length " << text.size() << " pattern length "
-            << pattern.size();
+        const auto textAlignment = static_cast<std::size_t>(draw.Below(16));
+        const auto patternAlignment = static_cast<std::size_t>(draw.Below(16));
+        const CheckedResult r =
+            AtTheBound(entry, text, pattern, textAlignment, patternAlignment, 0, 1, 0);
+        ASSERT_EQ(r.got, r.expected) << Described(round, text, pattern) << " at +" << textAlignment
+                                     << " and +" << patternAlignment;
     }
-}
-
-std::int32_t ReferenceModel(const Bytes& text, std::size_t from, const Bytes& pattern,
-                            std::int32_t mode) {
-    const unsigned firstMask = mode == 0 ? 0 : 0x20, restMask = mode == 1 ? 0x20 : 0;
-    auto equal = [](unsigned char s, unsigned char p, unsigned mask) {
-        return s != 0 && (s | mask) == (p | mask);
-    };
-    for (std::size_t i = from; i < text.size(); ++i) {
-        if (pattern.size() == 1) {
-            if (text[i] == pattern[0]) return static_cast<std::int32_t>(i) + 1;
-            continue;
-        }
-        bool match = equal(static_cast<unsigned char>(text[i]),
-                           static_cast<unsigned char>(pattern[0]), firstMask);
-        for (std::size_t j = 1; match && j < pattern.size(); ++j)
-            match = i + j < text.size() && equal(static_cast<unsigned char>(text[i + j]),
-                                                 static_cast<unsigned char>(pattern[j]), restMask);
-        if (match) return static_cast<std::int32_t>(i) + 1;
-    }
-    return 0;
 }
 
 TEST(Differential, InstrRefAgainstItsModel) {
     const std::uint32_t seed = TestSeed() + 1;
     SCOPED_TRACE("INSTRBENCH_SEED=" + std::to_string(seed - 1));
+    const RoutineEntry& entry = Entry("InstrRef");
     TextSource draw(seed);
     for (int round = 0; round < 20000; ++round) {
         const Bytes& alphabet = Alphabets[draw.Below(5)];
@@ -109,58 +122,46 @@ TEST(Differential, InstrRefAgainstItsModel) {
         Bytes pattern = draw.Pattern(text, 1, 6, alphabet);
         const std::int32_t mode = draw.Below(4) - 1; // -1, 0, 1, 2
         const std::int32_t start = 1 + draw.Below(static_cast<int>(text.size()) + 1);
-        const Bytes behind = pattern;
-        ASSERT_EQ(InstrRef(start, (text + '\0' + behind).c_str(), pattern.c_str(), mode),
-                  ReferenceModel(text, static_cast<std::size_t>(start - 1), pattern, mode))
-            << "round " << round << " mode " << mode << " start " << start;
+        const auto textAlignment = static_cast<std::size_t>(draw.Below(16));
+        const CheckedResult r = AtTheBound(entry, text, pattern, textAlignment, 0, 0, start, mode);
+        ASSERT_EQ(r.got, r.expected)
+            << Described(round, text, pattern) << " mode " << mode << " start " << start;
     }
 }
 
 TEST(Differential, BMOrsDBAgainstItsModel) {
     const std::uint32_t seed = TestSeed() + 2;
     SCOPED_TRACE("INSTRBENCH_SEED=" + std::to_string(seed - 2));
+    const RoutineEntry& entry = Entry("BMOrsDB");
     TextSource draw(seed);
     for (int round = 0; round < 20000; ++round) {
         const Bytes& alphabet = Alphabets[draw.Below(5)];
         Bytes text = draw.Text(80, alphabet);
         Bytes pattern = draw.Pattern(text, 8, 20, alphabet);
-        const Bytes block = text + '\0' + pattern + '\0';
-        const std::size_t copy = text.size() + 1;
-        std::size_t at = 0;
-        while (!MatchesAt(block, at, pattern))
-            ++at; // stops at the copy at the latest
-        const std::int32_t model = (at == copy || at == 0) ? 0 : static_cast<std::int32_t>(at);
-        ASSERT_EQ(
-            BMOrsDB(block.data(), block.data() + copy, static_cast<std::int32_t>(pattern.size())),
-            model)
-            << "round " << round << " n " << pattern.size();
+        // The copy right behind the zero, or a few bytes further: the scan goes through them.
+        const auto gap = static_cast<std::size_t>(draw.Below(4));
+        const auto alignment = static_cast<std::size_t>(draw.Below(16));
+        const CheckedResult r = AtTheBound(entry, text, pattern, alignment, 0, gap, 1, 0);
+        ASSERT_EQ(r.got, r.expected)
+            << Described(round, text, pattern) << " n " << pattern.size() << " gap " << gap;
     }
-}
-
-std::int32_t LibraryModel(std::int32_t start, const Bytes& text, const Bytes& pattern) {
-    const auto length = static_cast<std::int32_t>(text.size());
-    const auto patternLength = static_cast<std::int32_t>(pattern.size());
-    if (start < 1) return -2;
-    if (patternLength >= length) return -1;
-    if (start > length - patternLength + 1) return -2;
-    std::size_t at = text.find(pattern, static_cast<std::size_t>(start - 1));
-    return at == Bytes::npos ? 0 : static_cast<std::int32_t>(at) + 1;
 }
 
 TEST(Differential, InStringAgainstItsModel) {
     const std::uint32_t seed = TestSeed() + 3;
     SCOPED_TRACE("INSTRBENCH_SEED=" + std::to_string(seed - 3));
+    const RoutineEntry& entry = Entry("InString");
     TextSource draw(seed);
     for (int round = 0; round < 20000; ++round) {
         const Bytes& alphabet = Alphabets[draw.Below(5)];
         Bytes text = draw.Text(50, alphabet);
         Bytes pattern = draw.Pattern(text, 1, 8, alphabet);
         const std::int32_t start = draw.Below(static_cast<int>(text.size()) + 4) - 1;
-        PlacedText source(text, static_cast<std::size_t>(draw.Below(4)), pattern);
-        PlacedText placedPattern(pattern, static_cast<std::size_t>(draw.Below(4)));
-        ASSERT_EQ(InString(start, source.get(), placedPattern.get()),
-                  LibraryModel(start, text, pattern))
-            << "round " << round << " start " << start;
+        const auto textAlignment = static_cast<std::size_t>(draw.Below(4));
+        const auto patternAlignment = static_cast<std::size_t>(draw.Below(4));
+        const CheckedResult r =
+            AtTheBound(entry, text, pattern, textAlignment, patternAlignment, 0, start, 0);
+        ASSERT_EQ(r.got, r.expected) << Described(round, text, pattern) << " start " << start;
     }
 }
 

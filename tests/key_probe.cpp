@@ -1,7 +1,9 @@
 // Waits for one key the way the program does, for the pseudo-terminal test: says "ready",
 // gives the test time to type ahead, waits, then reports the key, the terminal mode it was left
-// in, and how many bytes of input were left behind.
+// in, and how many bytes of input were left behind. With "fault" or "overflow" it switches echo
+// off as the program does and then ends by a fault.
 #include "console/console.hpp"
+#include "platform/platform.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -9,10 +11,33 @@
 #include <fcntl.h>
 
 #include <poll.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
+// Recurses until the stack runs out; the volatile frame keeps each call a real one, and the
+// volatile flag a way out that the compiler cannot rule out.
+volatile bool KeepRecursing = true;
+
+int Deeper(int depth) {
+    volatile char frame[256];
+    frame[0] = static_cast<char>(depth);
+    if (!KeepRecursing) return frame[0];
+    return Deeper(depth + 1) + frame[0];
+}
+
 int main(int argc, char** argv) {
+    // "fault", "overflow": echo off as for a run, then a write to a page with no access, or a
+    // recursion that overflows the stack.
+    if (argc > 1 && (std::strcmp(argv[1], "fault") == 0 || std::strcmp(argv[1], "overflow") == 0)) {
+        StartConsole();
+        std::printf("faulting\n");
+        std::fflush(stdout);
+        if (std::strcmp(argv[1], "overflow") == 0) return Deeper(0);
+        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile char*>(page) = 1;
+        return 0;
+    }
     // "nonblock": standard input left non-blocking, as an earlier program may leave a terminal.
     if (argc > 1 && std::strcmp(argv[1], "nonblock") == 0)
         fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);

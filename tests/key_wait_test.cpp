@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,7 +25,7 @@ namespace {
 class Terminal {
   public:
     explicit Terminal(std::vector<std::string> command = {INSTRBENCH_KEY_PROBE},
-                      bool jobControl = false) {
+                      bool jobControl = false, std::vector<int> ignored = {}) {
         if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) return;
         int pidPipe[2];
         if (pipe(pidPipe) != 0) return;
@@ -38,6 +39,11 @@ class Terminal {
             close(master_);
             close(slave_);
             close(pidPipe[0]);
+            // The signal tests end programs by SIGSEGV, SIGQUIT and the like: no core files.
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            for (int signal : ignored)
+                std::signal(signal, SIG_IGN); // as nohup leaves SIGHUP, through exec
             if (!jobControl) Exec(command);
             int go[2];
             if (pipe(go) != 0) _exit(126);
@@ -82,13 +88,20 @@ class Terminal {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 until - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
-            pollfd p{master_, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-            char chunk[256];
-            ssize_t got = read(master_, chunk, sizeof chunk);
-            if (got <= 0) return output_.find(text) != std::string::npos;
-            output_.append(chunk, static_cast<std::size_t>(got));
+            if (!ReadSome(static_cast<int>(left.count())))
+                return output_.find(text) != std::string::npos;
         }
+        return true;
+    }
+
+    // Reads what the program writes within `milliseconds`; false once the terminal has closed.
+    bool ReadSome(int milliseconds) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, milliseconds) <= 0) return true;
+        char chunk[256];
+        ssize_t got = read(master_, chunk, sizeof chunk);
+        if (got <= 0) return false;
+        output_.append(chunk, static_cast<std::size_t>(got));
         return true;
     }
 
@@ -106,6 +119,23 @@ class Terminal {
         child_ = -1;
         program_ = -1;
         return status;
+    }
+
+    // The raw status of the direct child once it has ended, or -1 while it still runs after
+    // `milliseconds`. Reads its output meanwhile, so a long report cannot hold it up.
+    int StatusWithin(int milliseconds) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        do {
+            int status = 0;
+            if (waitpid(child_, &status, WNOHANG) == child_) {
+                child_ = -1;
+                program_ = -1;
+                return status;
+            }
+            if (!ReadSome(10)) usleep(10 * 1000);
+        } while (std::chrono::steady_clock::now() < until);
+        return -1;
     }
 
     int ExitCode() {
@@ -204,6 +234,97 @@ TEST(KeyWait, ASignalThatEndsTheWaitGivesTheTerminalBack) {
     }
 }
 
+// The signals whose default action ends a process, but SIGKILL (no handler sees it) and
+// SIGPIPE (which the program ignores): signal(7), with every real-time signal.
+std::vector<int> EndingSignals() {
+    std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
+                                SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        signals.push_back(signal);
+    return signals;
+}
+
+// Where a signal can find the program: the flags that its mode there has off, and the text that
+// shows it has got there.
+struct Moment {
+    const char* name;
+    std::vector<std::string> command;
+    const char* reached;
+    tcflag_t ownFlagsOff;
+};
+
+const Moment Moments[] = {
+    {"during the run", {INSTRBENCH_PROGRAM}, "Test correctness for InstrQV:", ECHO},
+    {"during the wait", {INSTRBENCH_KEY_PROBE}, "waiting", Cooked},
+};
+
+// Any signal that ends the program, in the run or in the wait: the terminal's own mode comes back
+// first, and the program ends by that very signal, so the shell sees the usual status.
+TEST(KeyWait, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
+    for (const Moment& moment : Moments) {
+        for (int signal : EndingSignals()) {
+            SCOPED_TRACE(std::string(moment.name) + ", signal " + std::to_string(signal) + " " +
+                         strsignal(signal));
+            Terminal terminal(moment.command);
+            const tcflag_t before = terminal.LocalFlags() & Cooked;
+            ASSERT_TRUE(terminal.ReadUntil(moment.reached, 10000)) << terminal.Output();
+            ASSERT_TRUE(terminal.FlagsBecome(moment.ownFlagsOff, 0, 2000))
+                << "the program's mode was never set";
+            terminal.Signal(signal);
+            const int status = terminal.StatusWithin(5000);
+            ASSERT_TRUE(status != -1 && WIFSIGNALED(status)) << "status " << status;
+            EXPECT_EQ(WTERMSIG(status), signal);
+            EXPECT_EQ(terminal.LocalFlags() & Cooked, before);
+        }
+    }
+}
+
+// A signal that was ignored when the program started (nohup, a shell's trap '' USR1) stays
+// ignored: the wait goes on and still takes its key.
+TEST(KeyWait, ASignalIgnoredAtStartStaysIgnored) {
+    for (int signal : {SIGHUP, SIGUSR1, SIGTERM, SIGRTMAX}) {
+        SCOPED_TRACE(strsignal(signal));
+        Terminal terminal({INSTRBENCH_KEY_PROBE}, false, {signal});
+        ASSERT_TRUE(terminal.ReadUntil("waiting", 5000)) << terminal.Output();
+        ASSERT_TRUE(terminal.FlagsBecome(Cooked, 0, 2000)) << "the wait's mode was never set";
+        terminal.Signal(signal);
+        usleep(200 * 1000);
+        terminal.Type("k");
+        ASSERT_TRUE(terminal.ReadUntil("left ", 5000)) << terminal.Output();
+        EXPECT_NE(terminal.Output().find("key 107 extended 0"), std::string::npos)
+            << terminal.Output();
+        EXPECT_EQ(terminal.ExitCode(), 0);
+    }
+}
+
+// A real fault after the echo went off: the terminal comes back, and the fault then ends the
+// program where it happened, by SIGSEGV or, in a sanitizer build, by the sanitizer's report of
+// it; it does not fault on forever. A stack overflow leaves no stack for the handler but its own.
+TEST(KeyWait, AFaultGivesTheTerminalBackAndStillEndsTheProgram) {
+    const struct {
+        const char* name;
+        const char* mode;
+    } faults[] = {
+        {"a write to a page with no access", "fault"},
+        {"a stack overflow", "overflow"},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        Terminal terminal({INSTRBENCH_KEY_PROBE, fault.mode});
+        const tcflag_t before = terminal.LocalFlags() & Cooked;
+        ASSERT_TRUE(terminal.ReadUntil("faulting", 5000)) << terminal.Output();
+        const int status = terminal.StatusWithin(10000);
+        ASSERT_NE(status, -1) << "the program still runs after its fault";
+        terminal.ReadUntil("no more output", 500);
+        const bool bySegv = WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV;
+        const bool bySanitizer =
+            terminal.Output().find("ERROR: AddressSanitizer") != std::string::npos;
+        EXPECT_TRUE(bySegv || bySanitizer) << "status " << status << "\n" << terminal.Output();
+        EXPECT_EQ(terminal.LocalFlags() & Cooked, before);
+    }
+}
+
 // Ctrl-Z (SIGTSTP) during the wait: the terminal is cooked while the program is stopped; after
 // SIGCONT the wait's mode is back and one key ends it.
 TEST(KeyWait, SuspendedAndContinuedTheWaitStillTakesOneKey) {
@@ -220,6 +341,43 @@ TEST(KeyWait, SuspendedAndContinuedTheWaitStillTakesOneKey) {
     EXPECT_NE(terminal.Output().find("key 107 extended 0"), std::string::npos) << terminal.Output();
     EXPECT_EQ(terminal.ExitCode(), 0);
     EXPECT_EQ(terminal.LocalFlags() & Cooked, Cooked);
+}
+
+// SIGTSTP to an orphaned process group, the program run as a session leader (as under
+// `tmux new-session`): the kernel discards the stop after the handler has given the terminal's
+// mode back, and no SIGCONT comes. The program's mode is set again all the same: typed keys are
+// not echoed into the report, and one key, not Enter, ends the wait.
+TEST(KeyWait, AStopThatAnOrphanedGroupNeverTakesLeavesTheProgramsMode) {
+    struct OrphanCase {
+        Moment moment;
+        const char* end;        // shows the typed keys have been dealt with
+        const char* closingKey; // then ends the program, when the typed keys did not
+    };
+    const OrphanCase cases[] = {
+        {Moments[0], "InStringO    = 305", "k"},
+        {Moments[1], "left ", ""},
+    };
+    for (const OrphanCase& c : cases) {
+        SCOPED_TRACE(c.moment.name);
+        Terminal terminal(c.moment.command);
+        const tcflag_t before = terminal.LocalFlags() & Cooked;
+        ASSERT_TRUE(terminal.ReadUntil(c.moment.reached, 10000)) << terminal.Output();
+        ASSERT_TRUE(terminal.FlagsBecome(c.moment.ownFlagsOff, 0, 2000))
+            << "the program's mode was never set";
+        terminal.Signal(SIGTSTP);
+        usleep(300 * 1000); // the handler has run
+        EXPECT_EQ(terminal.LocalFlags() & c.moment.ownFlagsOff, 0u)
+            << "the discarded stop left the terminal's own mode";
+        terminal.Type("zz");
+        ASSERT_TRUE(terminal.ReadUntil(c.end, 30000)) << terminal.Output();
+        if (*c.closingKey != '\0') {
+            ASSERT_TRUE(terminal.FlagsBecome(Cooked, 0, 2000)) << "the wait's mode was never set";
+            terminal.Type(c.closingKey);
+        }
+        EXPECT_EQ(terminal.ExitCode(), 0);
+        EXPECT_EQ(terminal.Output().find("zz"), std::string::npos) << terminal.Output();
+        EXPECT_EQ(terminal.LocalFlags() & Cooked, before);
+    }
 }
 
 // A terminal left non-blocking by an earlier program: the wait still waits for its key.

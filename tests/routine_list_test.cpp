@@ -2,7 +2,7 @@
 // exactly where its contract says (a guard page at the next 16-byte boundary, the gap poisoned
 // under AddressSanitizer), with traps behind the zeros, against its model; and the models held
 // to known answers, so a mistake shared by a routine and its model cannot hide.
-#include "bench/routines.hpp"
+#include "routines/routines.hpp"
 #include "tests/support/bounded_arena.hpp"
 #include "tests/support/contract_placement.hpp"
 
@@ -21,11 +21,12 @@ const RoutineEntry* Find(const char* name) {
 }
 
 // Calls `entry` on `text` and `pattern` placed at the bound of its contract, with `behind`
-// repeated in every byte that it may read past a zero; returns the result, after checking it
-// against the model.
-std::int32_t BoundedCall(const RoutineEntry& entry, const std::string& text,
-                         const std::string& pattern, std::size_t alignment,
-                         const std::string& behind, std::int32_t start = 1, std::int32_t mode = 0) {
+// repeated in every byte that it may read past a zero; returns the routine's and the model's
+// result, after checking that they agree.
+CheckedResult BoundedCall(const RoutineEntry& entry, const std::string& text,
+                          const std::string& pattern, std::size_t alignment,
+                          const std::string& behind, std::int32_t start = 1,
+                          std::int32_t mode = 0) {
     static BoundedArena textArena(1 << 14), patternArena(1 << 14);
     auto fill = [&](std::size_t count) {
         std::string bytes;
@@ -35,18 +36,12 @@ std::int32_t BoundedCall(const RoutineEntry& entry, const std::string& text,
     };
     const PlacedCall placed = PlaceForContract(entry.contract, textArena, patternArena, text,
                                                pattern, alignment, (alignment * 7) % 16, 3, fill);
-    const char* placedText = placed.text;
-    const char* placedPattern = placed.pattern;
     const std::int32_t length = static_cast<std::int32_t>(pattern.size());
-    const void* prepared = entry.prepare ? entry.prepare(placedPattern, length) : nullptr;
-    if (entry.reset) entry.reset();
-    const SearchCall call{placedText, placedPattern, length, start, mode, prepared};
-    const std::int32_t expected = entry.model(call);
-    const std::int32_t got = entry.search(call);
-    if (entry.release) entry.release(prepared);
-    EXPECT_EQ(got, expected) << entry.name << " on \"" << text << "\" for \"" << pattern
-                             << "\" at +" << alignment;
-    return got;
+    const CheckedResult result =
+        CheckedCall(entry, SearchCall{placed.text, placed.pattern, length, start, mode, nullptr});
+    EXPECT_EQ(result.got, result.expected)
+        << entry.name << " on \"" << text << "\" for \"" << pattern << "\" at +" << alignment;
+    return result;
 }
 
 TEST(RoutineList, EveryRoutineKeepsItsContractAtEveryAlignment) {
@@ -78,37 +73,32 @@ TEST(RoutineList, EveryRoutineKeepsItsContractAtEveryAlignment) {
     }
 }
 
-// Known answers for our routines' own rules, through the list.
-TEST(RoutineList, OurRoutinesGiveTheirKnownAnswersThroughTheList) {
-    const struct {
-        const char* routine;
-        std::string text, pattern;
-        std::int32_t start, mode, result;
-    } cases[] = {
-        {"InstrQV", "ab\xFFX\xFFX6", "\xFFX6", 1, 0, 0}, // only the first 0xFF can match
-        {"InstrQV", "A\xFF\x41", "\xFF\x41", 1, 0, 2},
-        {"InstrQV", "abXaX6", "X6", 7, 3, 5}, // start and mode are not read
-        {"InString", "abc", "abc", 1, 0, -1},
-        {"InString", "abcd", "abc", 3, 0, -2},
-        {"InString", "xxab", "ab", 3, 0, 3},
-        {"InString", "", "a", 0, 0, -2},
-        {"InstrRef", "ABC", "bc", 1, 1, 2},
-        {"InstrRef", "ABC", "bC", 1, 2, 2},
-        {"InstrRef", "ABC", "bc", 1, 2, 0},
-        {"InstrRef", "abcabc", "c", 4, 0, 6},
-        {"BMOrsDB", "xxabcdefghxx", "abcdefgh", 1, 0, 2},
-        {"BMOrsDB", "abcdefghxx", "abcdefgh", 1, 0, 0},   // offset 0 reads as not found
-        {"BMOrsDB", "nothing here", "abcdefgh", 1, 0, 0}, // stops on the copy
-        {"strstr", "xab", "ab", 1, 0, 2},
-    };
-    for (const auto& c : cases) {
-        const RoutineEntry* entry = Find(c.routine);
-        ASSERT_NE(entry, nullptr) << c.routine;
-        for (std::size_t alignment : {0u, 5u, 15u}) {
-            EXPECT_EQ(BoundedCall(*entry, c.text, c.pattern, alignment, c.pattern, c.start, c.mode),
-                      c.result)
-                << c.routine << " on \"" << c.text << "\" for \"" << c.pattern << "\"";
+// The answers each entry carries beside its model, worked out by hand: the model and the
+// routine are both held to them, at the contract's bound.
+TEST(RoutineList, EveryEntryGivesItsKnownAnswersAndSoDoesItsModel) {
+    for (const RoutineEntry& entry : MeasuredRoutines()) {
+        for (const KnownAnswer& answer : entry.knownAnswers) {
+            for (std::size_t alignment : {0u, 5u, 15u}) {
+                const CheckedResult result =
+                    BoundedCall(entry, answer.text, answer.pattern, alignment, answer.pattern,
+                                answer.start, answer.mode);
+                EXPECT_EQ(result.expected, answer.result)
+                    << "the model of " << entry.name << " on \"" << answer.text << "\" for \""
+                    << answer.pattern << "\" start " << answer.start << " mode " << answer.mode;
+                EXPECT_EQ(result.got, answer.result)
+                    << entry.name << " on \"" << answer.text << "\" for \"" << answer.pattern
+                    << "\" start " << answer.start << " mode " << answer.mode;
+            }
         }
+    }
+}
+
+TEST(RoutineList, OurRoutinesAndTheFieldsCarryKnownAnswers) {
+    for (const char* name : {"InstrQV", "InString", "InstrRef", "BMOrsDB", "strstr",
+                             "string_view_find", "boyer_moore_searcher_once"}) {
+        const RoutineEntry* entry = Find(name);
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_FALSE(entry->knownAnswers.empty()) << name;
     }
 }
 
@@ -119,9 +109,10 @@ TEST(RoutineList, InstrRefContinuesBehindItsLastMatchThroughTheList) {
     static const char text[] = "aaa";
     const std::int32_t expected[] = {1, 2, 0, 0};
     for (int k = 0; k < 4; ++k) {
-        const SearchCall call{text, "aa", 2, k == 0 ? 1 : 0, 0, nullptr};
-        EXPECT_EQ(entry->model(call), expected[k]) << "call " << k;
-        EXPECT_EQ(entry->search(call), expected[k]) << "call " << k;
+        const CheckedResult result =
+            ContinuedCall(*entry, SearchCall{text, "aa", 2, k == 0 ? 1 : 0, 0, nullptr});
+        EXPECT_EQ(result.expected, expected[k]) << "call " << k;
+        EXPECT_EQ(result.got, expected[k]) << "call " << k;
     }
 }
 
@@ -145,6 +136,85 @@ TEST(RoutineList, ContractReachFollowsTheZerosPlaceInItsBlock) {
     EXPECT_EQ(ReadableAfterPatternZero(ReadContract{.patternHead = 5}, 1), 3u);
     EXPECT_EQ(ReadableAfterPatternZero(ReadContract{.patternHead = 5}, 6), 0u);
     EXPECT_EQ(ReadableAfterPatternZero(ReadContract{.pastPatternZero = 3}, 6), 3u);
+}
+
+} // namespace
+
+namespace {
+
+std::int32_t NeverCalled(const SearchCall&) {
+    return 0;
+}
+
+// Contracts the harness cannot place, and entries it cannot call: each is refused by the
+// entry's name with the reason.
+TEST(RoutineList, EntriesTheHarnessCannotRunAreRefusedByName) {
+    const RoutineEntry sound{"sound", NeverCalled, NeverCalled, ReadContract{}};
+    EXPECT_EQ(EntryProblems(sound), "");
+    static const KnownAnswer tooShort[] = {{"abc", "a", 1, 0, 1}};
+    const struct {
+        RoutineEntry entry;
+        const char* reason;
+    } cases[] = {
+        {{"negative_head", NeverCalled, NeverCalled, {.textHead = -1}},
+         "textHead is -1: a read bound cannot be negative"},
+        {{"negative_past", NeverCalled, NeverCalled, {.pastPatternZero = -3}},
+         "pastPatternZero is -3: a read bound cannot be negative"},
+        {{"huge_head", NeverCalled, NeverCalled, {.textHead = MaxReadBound + 1}},
+         "textHead is 4097: the harness places at most 4096 readable bytes"},
+        {{"huge_block", NeverCalled, NeverCalled, {.textBlock = 8192}}, "textBlock is 8192"},
+        {{"odd_block", NeverCalled, NeverCalled, {.textBlock = 12}},
+         "textBlock is 12: an aligned block is a power of two bytes"},
+        {{"empty_range", NeverCalled, NeverCalled, {.minPatternLength = 9, .maxPatternLength = 8}},
+         "the pattern-length range 9 to 8 is empty"},
+        {{"negative_range", NeverCalled, NeverCalled, {.minPatternLength = -1}},
+         "minPatternLength is -1"},
+        {{"copy_with_pattern_bound",
+          NeverCalled,
+          NeverCalled,
+          {.patternHead = 4, .patternCopyAfterText = true}},
+         "must be 0 with patternCopyAfterText"},
+        {{"no_model", NeverCalled, nullptr, {}}, "has no model"},
+        {{"no_adapter", nullptr, NeverCalled, {}}, "has no adapter"},
+        {{"", NeverCalled, NeverCalled, {}}, "has no name"},
+        {{"prepare_only",
+          NeverCalled,
+          NeverCalled,
+          {},
+          [](const char*, std::int32_t) { return static_cast<const void*>(nullptr); }},
+         "has a prepare but no release"},
+        {{"answer_out_of_range",
+          NeverCalled,
+          NeverCalled,
+          {.minPatternLength = 2},
+          nullptr,
+          nullptr,
+          nullptr,
+          tooShort},
+         "known answer 0 has a pattern of 1 bytes, outside the contract's range"},
+    };
+    for (const auto& c : cases) {
+        const std::string problems = EntryProblems(c.entry);
+        EXPECT_NE(problems.find("entry \"" + std::string(c.entry.name) + "\": "), std::string::npos)
+            << problems;
+        EXPECT_NE(problems.find(c.reason), std::string::npos) << c.entry.name << ": " << problems;
+        const RoutineEntry list[] = {sound, c.entry};
+        EXPECT_NE(ListProblems(list).find(c.reason), std::string::npos) << c.entry.name;
+    }
+}
+
+TEST(RoutineList, TwoEntriesWithOneNameAreRefused) {
+    const RoutineEntry first{"twice", NeverCalled, NeverCalled, ReadContract{}};
+    const RoutineEntry other{"other", NeverCalled, NeverCalled, ReadContract{}};
+    const RoutineEntry pair[] = {first, other, first};
+    EXPECT_EQ(ListProblems(pair), "entry \"twice\": the name is given to 2 entries\n");
+    const RoutineEntry asLengthCount[] = {{"TextLength", NeverCalled, NeverCalled, {}}};
+    EXPECT_EQ(ListProblems(asLengthCount),
+              "entry \"TextLength\": the name is given to 2 entries\n");
+}
+
+TEST(RoutineList, TheListAsBuiltIsSound) {
+    EXPECT_EQ(ListProblems(MeasuredRoutines()), "");
 }
 
 } // namespace

@@ -29,13 +29,18 @@ endif()
 
 include(ExternalProject)
 set(windows_dir ${CMAKE_CURRENT_BINARY_DIR}/windows)
+# The routine list is cross-built with the routines of one's own given to this build, so one
+# that cannot build for Windows and is not guarded (INSTRBENCH_TARGET_GLIBC) shows here.
+string(REPLACE ";" "|" windows_user_routines "${INSTRBENCH_USER_ROUTINES}")
 ExternalProject_Add(instrbench_windows
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${windows_dir}
+    LIST_SEPARATOR |
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/i686-w64-mingw32.cmake
                -DCMAKE_BUILD_TYPE=Release
                -DINSTRBENCH_TESTS=OFF
                -DINSTRBENCH_WERROR=${INSTRBENCH_WERROR}
+               -DINSTRBENCH_USER_ROUTINES=${windows_user_routines}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS ${windows_dir}/instrbench.exe ${windows_dir}/instrbench_compare.exe)
@@ -65,3 +70,14 @@ if(INSTRBENCH_MINGW_OBJDUMP)
                      -DEXE=${windows_dir}/instrbench.exe -P ${CMAKE_CURRENT_SOURCE_DIR}/check_pe.cmake)
     set_tests_properties(windows.standalone PROPERTIES LABELS windows)
 endif()
+
+# The README's example and a glibc-only routine of one's own, cross-built into the routine list
+# for 32-bit Windows: the guarded one leaves the build alone, the other builds.
+add_test(NAME windows.user_routines_build
+         COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}
+                 -DBINARY=${CMAKE_CURRENT_BINARY_DIR}/windows_user_routines
+                 -DGENERATOR=${CMAKE_GENERATOR}
+                 -DTOOLCHAIN=${PROJECT_SOURCE_DIR}/cmake/toolchains/i686-w64-mingw32.cmake
+                 "-DROUTINES=examples/my_search.cpp|tests/user_routines"
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/check_user_routine_cross_build.cmake)
+set_tests_properties(windows.user_routines_build PROPERTIES LABELS windows TIMEOUT 600)

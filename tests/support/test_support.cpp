@@ -61,6 +61,11 @@ PlacedText::PlacedText(std::string_view bytes, std::size_t offset, std::string_v
     text[bytes.size()] = 0;
     behindZero.copy(text + bytes.size() + 1, behindZero.size());
     text_ = text;
+    length_ = bytes.size();
+}
+
+std::size_t PlacedText::ReadableAfterZero() const {
+    return static_cast<std::size_t>(storage_.data() + storage_.size() - (text_ + length_ + 1));
 }
 
 std::uint32_t TestSeed() {

@@ -41,10 +41,14 @@ class PlacedText {
     PlacedText(const PlacedText&) = delete;
     PlacedText& operator=(const PlacedText&) = delete;
     const char* get() const { return text_; }
+    // The bytes of the buffer after the text's zero: the slack that must cover every read
+    // contract the text is handed to (a test checks it against the list's).
+    std::size_t ReadableAfterZero() const;
 
   private:
     std::string storage_;
     const char* text_;
+    std::size_t length_;
 };
 
 // This machine's processor banner and SSE flag count, read from CPUID here on their own: the

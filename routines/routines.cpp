@@ -1,7 +1,6 @@
-// The list of routines under measurement: an adapter, a model and a read contract per entry.
-// To measure a routine of your own, add one entry to `Entries` below (see the README, "Measuring
-// your own routine").
-#include "bench/routines.hpp"
+// Our routines and the field's: an adapter, a model, a read contract and known answers per
+// entry. A routine of your own goes in a file of its own (see examples/my_search.cpp).
+#include "routines/routines.hpp"
 
 #include "console/console.hpp"
 #include "search/search.hpp"
@@ -13,6 +12,9 @@
 
 #if INSTRBENCH_HAVE_HYPERSCAN
 #include <hs.h>
+#endif
+#if INSTRBENCH_HAVE_STRINGZILLA
+#include "bench/stringzilla_peer.hpp"
 #endif
 
 namespace {
@@ -42,6 +44,10 @@ std::int32_t InstrQVModel(const SearchCall& c) {
     const std::size_t first = Text(c).find('\xFF');
     if (first == std::string_view::npos) return 0;
     return Text(c).substr(first).starts_with(Pattern(c)) ? Position(first) : 0;
+}
+
+std::int32_t CallInstrFL(const SearchCall& c) {
+    return InstrFL(c.start, c.text, c.pattern, c.mode);
 }
 
 std::int32_t CallInstrRef(const SearchCall& c) {
@@ -117,7 +123,7 @@ std::int32_t CallStrstr(const SearchCall& c) {
     return found == nullptr ? 0 : static_cast<std::int32_t>(found - c.text) + 1;
 }
 
-#if defined(__GLIBC__)
+#if INSTRBENCH_TARGET_GLIBC
 std::int32_t CallMemmem(const SearchCall& c) {
     const void* found =
         memmem(c.text, std::strlen(c.text), c.pattern, static_cast<std::size_t>(c.patternLength));
@@ -135,7 +141,9 @@ template <typename Searcher>
 std::int32_t SearchWith(const SearchCall& c, const Searcher& searcher) {
     const char* end = c.text + std::strlen(c.text);
     const char* found = std::search(c.text, end, searcher);
-    return found == end ? 0 : static_cast<std::int32_t>(found - c.text) + 1;
+    // An empty pattern is found at the text's start, which is its end when the text is empty.
+    if (found == end && c.patternLength > 0) return 0;
+    return static_cast<std::int32_t>(found - c.text) + 1;
 }
 
 template <typename Searcher> std::int32_t CallSearcherPerCall(const SearchCall& c) {
@@ -203,38 +211,180 @@ std::int32_t CallHyperscan(const SearchCall& c) {
 }
 #endif
 
+#if INSTRBENCH_HAVE_STRINGZILLA
+std::int32_t CallStringZilla(const SearchCall& c) {
+    return StringZillaFind(c.text, c.pattern, c.patternLength);
+}
+#endif
+
 constexpr ReadContract ExactBounds{};
+// The same, for a routine that takes an empty pattern as well.
+constexpr ReadContract ExactBoundsAnyPattern{.minPatternLength = 0};
+
+// The usual rule, but an empty pattern is turned away with 0 before the walk.
+std::int32_t FirstMatchEmptyGivesZero(const SearchCall& c) {
+    return c.patternLength == 0 ? 0 : FirstMatch(c);
+}
+
+// ---- known answers, worked out by hand from each routine's rules ----
+
+const KnownAnswer FirstMatchTable[] = {
+    {"xab", "ab", 1, 0, 2},
+    {"abab", "ab", 1, 0, 1},
+    {"aab", "ab", 1, 0, 2},
+    {"ab", "abc", 1, 0, 0},
+    {"", "a", 1, 0, 0},
+    {"abcdefgh", "abcdefgh", 1, 0, 1},
+    {"ABC", "bc", 1, 0, 0},             // exact bytes
+    {"a\xFF\x80", "\xFF\x80", 1, 0, 2}, // high bytes like any other
+    {"xxab", "ab", 3, 2, 3},            // start and mode are not read
+};
+
+const KnownAnswer InstrQVAnswers[] = {
+    {"abXaX6", "X6", 1, 0, 5},
+    {"ab\xFFX\xFFX6", "\xFFX6", 1, 0, 0}, // only the first 0xFF can match
+    {"A\xFF\x41", "\xFF\x41", 1, 0, 2},
+    {"ab\xFF", "\xFF", 1, 0, 3},
+    {"\xFF\xFF", "\xFF\xFF", 1, 0, 1},
+    {"abXaX6", "X6", 7, 3, 5}, // start and mode are not read
+    {"ab", "abc", 1, 0, 0},
+    {"aaaaaaaaaaaaaaaX6", "X6", 1, 0, 16},
+    {"abc", "", 1, 0, 0}, // an empty pattern is turned away before the walk
+};
+
+const KnownAnswer InStringAnswers[] = {
+    {"abc", "abc", 1, 0, -1}, // not shorter than the text, even when equal
+    {"abcd", "abc", 1, 0, 1},  {"abcd", "abc", 2, 0, 0},
+    {"abcd", "abc", 3, 0, -2}, {"xxab", "ab", 3, 0, 3},
+    {"xxab", "ab", 4, 0, -2},  {"", "a", 0, 0, -2}, // the start is checked before the lengths
+    {"", "a", 1, 0, -1},       {"ab", "abcdef", 0, 0, -2},
+    {"abc", "c", 3, 0, 3},     {"ABC", "bc", 1, 0, 0},
+};
+
+// A start below 1 right after the reset continues behind its match at 1: from the second byte.
+const KnownAnswer InstrRefAnswers[] = {
+    {"ABC", "bc", 1, 1, 2}, // mode 1 folds every compare
+    {"ABC", "bC", 1, 2, 2}, // other modes only the first character's
+    {"ABC", "bc", 1, 2, 0},
+    {"ABC", "bC", 1, -1, 2},
+    {"ABC", "bC", 1, 0, 0}, // mode 0 is exact
+    {"ABC", "b", 1, 1, 0},  // one character: always exact
+    {"abcabc", "c", 4, 0, 6},
+    {"abc", "bc", 3, 0, 0},
+    {"abab", "ab", 0, 0, 3},
+    {"ab", "ab", 0, 0, 0},
+    {"ab", "b ", 1, 1, 0},               // the zero never equals a folded space
+    {"x\x80\xC1y", "\xA0\xE1", 1, 1, 2}, // bit 5 pairs high bytes too: 0x80 with 0xA0
+    {"abc", "", 1, 0, 0},                // an empty pattern is turned away
+};
+
+// Found from the text's first byte up to the pattern's copy, the zero not special; the copy
+// itself and offset 0 give 0. The result is 0-based.
+const KnownAnswer BMOrsDBAnswers[] = {
+    {"xxabcdefghxx", "abcdefgh", 1, 0, 2},
+    {"abcdefghxx", "abcdefgh", 1, 0, 0},   // offset 0 reads as not found
+    {"nothing here", "abcdefgh", 1, 0, 0}, // stops on the copy
+    {"xabcdefgh", "abcdefgh", 1, 0, 1},
+    {"abcdefghxxabcdefgh", "abcdefgh", 1, 0, 0}, // the first occurrence decides, at offset 0
+};
 
 // ---- the list ----
 
-const RoutineEntry Entries[] = {
+constinit const RoutineEntry Entries[] = {
     // Reads 16 bytes from the text's start, through the end of its zero's aligned block and 3
     // bytes past the zero; always the pattern's first 5 bytes.
-    {"InstrQV", CallInstrQV, InstrQVModel,
-     ReadContract{.textHead = 16, .textBlock = 16, .pastTextZero = 3, .patternHead = 5}},
-    {"InString", CallInString, InStringModel,
-     ReadContract{.pastTextZero = 3, .pastPatternZero = 3}},
+    {.name = "InstrQV",
+     .search = CallInstrQV,
+     .model = InstrQVModel,
+     .contract = {.textHead = 16,
+                  .textBlock = 16,
+                  .pastTextZero = 3,
+                  .patternHead = 5,
+                  .minPatternLength = 0},
+     .knownAnswers = InstrQVAnswers},
+    // Reads 16 bytes from the text's start and through the end of its zero's aligned block,
+    // nothing before the start; the pattern up to 15 bytes past its zero.
+    {.name = "InstrFL",
+     .search = CallInstrFL,
+     .model = FirstMatchEmptyGivesZero,
+     .contract = {.textHead = 16, .textBlock = 16, .pastPatternZero = 15, .minPatternLength = 0},
+     .knownAnswers = FirstMatchTable},
+    {.name = "InString",
+     .search = CallInString,
+     .model = InStringModel,
+     .contract = {.pastTextZero = 3, .pastPatternZero = 3, .minPatternLength = 0},
+     .knownAnswers = InStringAnswers},
     // Reads nothing past either zero while the start stays inside the text or on its zero; a
     // start past the zero is the caller's to prevent (the routine does not test it and reads
     // on), so every caller of this entry, the fuzzer among them, keeps the start there.
-    {"InstrRef", CallInstrRef, InstrRefModel, ExactBounds, nullptr, nullptr, ResetInstrRef},
-    {"BMOrsDB", CallBMOrsDB, BMOrsDBModel,
-     ReadContract{.patternCopyAfterText = true, .minPatternLength = 8, .maxPatternLength = 254}},
-    {"strstr", CallStrstr, FirstMatch, ExactBounds},
-#if defined(__GLIBC__)
-    {"memmem", CallMemmem, FirstMatch, ExactBounds},
+    {.name = "InstrRef",
+     .search = CallInstrRef,
+     .model = InstrRefModel,
+     .contract = ExactBoundsAnyPattern,
+     .reset = ResetInstrRef,
+     .knownAnswers = InstrRefAnswers},
+    {.name = "BMOrsDB",
+     .search = CallBMOrsDB,
+     .model = BMOrsDBModel,
+     .contract = {.patternCopyAfterText = true, .minPatternLength = 8, .maxPatternLength = 254},
+     .knownAnswers = BMOrsDBAnswers},
+    {.name = "strstr",
+     .search = CallStrstr,
+     .model = FirstMatch,
+     .contract = ExactBoundsAnyPattern,
+     .knownAnswers = FirstMatchTable},
+#if INSTRBENCH_TARGET_GLIBC
+    {.name = "memmem",
+     .search = CallMemmem,
+     .model = FirstMatch,
+     .contract = ExactBoundsAnyPattern,
+     .knownAnswers = FirstMatchTable},
 #endif
-    {"string_view_find", CallStringViewFind, FirstMatch, ExactBounds},
-    {"boyer_moore_horspool_searcher_per_call", CallSearcherPerCall<Horspool>, FirstMatch,
-     ExactBounds},
-    {"boyer_moore_horspool_searcher_once", CallSearcherOnce<Horspool>, FirstMatch, ExactBounds,
-     PrepareSearcher<Horspool>, ReleaseSearcher<Horspool>},
-    {"boyer_moore_searcher_per_call", CallSearcherPerCall<BoyerMoore>, FirstMatch, ExactBounds},
-    {"boyer_moore_searcher_once", CallSearcherOnce<BoyerMoore>, FirstMatch, ExactBounds,
-     PrepareSearcher<BoyerMoore>, ReleaseSearcher<BoyerMoore>},
+    {.name = "string_view_find",
+     .search = CallStringViewFind,
+     .model = FirstMatch,
+     .contract = ExactBoundsAnyPattern,
+     .knownAnswers = FirstMatchTable},
+    {.name = "boyer_moore_horspool_searcher_per_call",
+     .search = CallSearcherPerCall<Horspool>,
+     .model = FirstMatch,
+     .contract = ExactBoundsAnyPattern,
+     .knownAnswers = FirstMatchTable},
+    {.name = "boyer_moore_horspool_searcher_once",
+     .search = CallSearcherOnce<Horspool>,
+     .model = FirstMatch,
+     .contract = ExactBoundsAnyPattern,
+     .prepare = PrepareSearcher<Horspool>,
+     .release = ReleaseSearcher<Horspool>,
+     .knownAnswers = FirstMatchTable},
+    {.name = "boyer_moore_searcher_per_call",
+     .search = CallSearcherPerCall<BoyerMoore>,
+     .model = FirstMatch,
+     .contract = ExactBoundsAnyPattern,
+     .knownAnswers = FirstMatchTable},
+    {.name = "boyer_moore_searcher_once",
+     .search = CallSearcherOnce<BoyerMoore>,
+     .model = FirstMatch,
+     .contract = ExactBoundsAnyPattern,
+     .prepare = PrepareSearcher<BoyerMoore>,
+     .release = ReleaseSearcher<BoyerMoore>,
+     .knownAnswers = FirstMatchTable},
 #if INSTRBENCH_HAVE_HYPERSCAN
-    {"hyperscan", CallHyperscan, FirstMatch, ReadContract{.maxPatternLength = 1024},
-     PrepareHyperscan, ReleaseHyperscan},
+    {.name = "hyperscan",
+     .search = CallHyperscan,
+     .model = FirstMatch,
+     .contract = {.maxPatternLength = 1024},
+     .prepare = PrepareHyperscan,
+     .release = ReleaseHyperscan,
+     .knownAnswers = FirstMatchTable},
+#endif
+#if INSTRBENCH_HAVE_STRINGZILLA
+    // sz_find, told the text's length by a strlen in the call.
+    {.name = "stringzilla",
+     .search = CallStringZilla,
+     .model = FirstMatch,
+     .contract = ExactBounds,
+     .knownAnswers = FirstMatchTable},
 #endif
 };
 
@@ -245,7 +395,7 @@ const LengthEntry Lengths[] = {
 
 } // namespace
 
-std::span<const RoutineEntry> MeasuredRoutines() {
+std::span<const RoutineEntry> OurAndTheFieldsRoutines() {
     return Entries;
 }
 
@@ -253,25 +403,10 @@ std::span<const LengthEntry> MeasuredLengths() {
     return Lengths;
 }
 
+std::span<const KnownAnswer> FirstMatchAnswers() {
+    return FirstMatchTable;
+}
+
 std::int32_t FirstMatch(const SearchCall& call) {
     return Position(Text(call).find(Pattern(call)));
-}
-
-std::size_t ReadableAfterTextZero(const ReadContract& contract, const char* text,
-                                  std::size_t length) {
-    const std::uintptr_t zero = reinterpret_cast<std::uintptr_t>(text) + length;
-    std::uintptr_t end = zero + 1 + static_cast<std::uintptr_t>(contract.pastTextZero);
-    end = std::max(end, reinterpret_cast<std::uintptr_t>(text) +
-                            static_cast<std::uintptr_t>(contract.textHead));
-    if (contract.textBlock > 0) {
-        const std::uintptr_t block = static_cast<std::uintptr_t>(contract.textBlock);
-        end = std::max(end, (zero / block + 1) * block);
-    }
-    return static_cast<std::size_t>(end - (zero + 1));
-}
-
-std::size_t ReadableAfterPatternZero(const ReadContract& contract, std::size_t length) {
-    const std::size_t head = static_cast<std::size_t>(contract.patternHead);
-    const std::size_t fromHead = head > length + 1 ? head - (length + 1) : 0;
-    return std::max(fromHead, static_cast<std::size_t>(contract.pastPatternZero));
 }

@@ -1,0 +1,65 @@
+// What the certificate tries on a routine: the known answers (the program's 44 cases, a match
+// in every block of a four-block trip at every offset, matches beyond 64 KiB and 16 MiB, the
+// entry's answers written out by hand), the cases of the exact-bound sweep, the randomised draws
+// and the empty pattern's cases. Every case is rebuilt from its number, so a fault found in a child
+// process can be described, and replayed, by the parent.
+#pragma once
+
+#include "routines/routines.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One routine under certification: a search of the list, or one of the two length counts
+// (whose "pattern" is always empty and whose model is the text's length).
+struct Subject {
+    const char* name;
+    ReadContract contract;
+    const RoutineEntry* routine = nullptr;
+    const LengthEntry* length = nullptr;
+};
+
+// The subjects in the list's order: the routines, then the length counts.
+std::vector<Subject> AllSubjects();
+
+bool Admits(const ReadContract& contract, std::size_t patternLength);
+
+// A text and pattern with the call's start and mode. A long text is built on demand from its
+// filler: `longLength` bytes with the pattern written at `matchAt` (0-based) unless that is npos.
+struct Case {
+    std::string label;
+    std::string text, pattern;
+    std::int32_t start = 1, mode = 0;
+    // For one of the entry's known answers: the result written out by hand, not by the model.
+    bool hasAnswer = false;
+    std::int32_t answer = 0;
+    std::size_t longLength = 0;
+    std::size_t matchAt = std::string::npos;
+};
+
+// The case's text: `text`, or the long text it stands for.
+std::string TextOf(const Case& c);
+
+std::vector<Case> KnownCases(const Subject& subject);
+std::vector<Case> SweepCases(const Subject& subject);
+std::vector<Case> EmptyPatternCases();
+
+// What stands behind the zeros and in front of the starts in the sweep: copies of the pattern,
+// 0xFF bytes, zeros.
+constexpr int TrapKinds = 3;
+const char* TrapName(int trap);
+std::string TrapBytes(int trap, const std::string& pattern, std::size_t count);
+// In front of a start: the same kinds, ending right before the start.
+std::string FrontBytes(int trap, const std::string& pattern, std::size_t count);
+
+// One randomised draw: round `round` of the run with `seed`, within the subject's contract.
+// Alignments, gap, trap and anchor come with it.
+struct Draw {
+    Case c;
+    std::size_t textAlignment, patternAlignment, gap;
+    int trap;
+    bool front;
+};
+Draw DrawCase(const Subject& subject, std::uint32_t seed, std::uint64_t round);

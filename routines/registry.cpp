@@ -1,0 +1,174 @@
+// The list as the programs see it: our entries and the field's, then the registered ones, checked
+// once before any program uses them; and the one checked call that every walker goes through.
+#include "routines/routines.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+// Our routines and the field's, in their order (routines.cpp).
+std::span<const RoutineEntry> OurAndTheFieldsRoutines();
+
+namespace {
+
+// Filled by registrations before main; a function's static, so that a registration in any file
+// finds it built whatever the order in which the files' constants are made.
+std::vector<RoutineEntry>& Registered() {
+    static std::vector<RoutineEntry> registered;
+    return registered;
+}
+
+std::string Quoted(const char* name) {
+    return std::string("entry \"") + (name == nullptr ? "" : name) + "\": ";
+}
+
+} // namespace
+
+RoutineRegistration::RoutineRegistration(const RoutineEntry& entry) {
+    Registered().push_back(entry);
+}
+
+std::string EntryProblems(const RoutineEntry& entry) {
+    std::string problems;
+    const std::string who = Quoted(entry.name);
+    auto refuse = [&](const std::string& why) { problems += who + why + "\n"; };
+    if (entry.name == nullptr || entry.name[0] == '\0') refuse("has no name");
+    if (entry.search == nullptr) refuse("has no adapter (search)");
+    if (entry.model == nullptr) refuse("has no model");
+    if (entry.prepare != nullptr && entry.release == nullptr)
+        refuse("has a prepare but no release");
+
+    const ReadContract& c = entry.contract;
+    const struct {
+        const char* field;
+        std::int32_t value;
+    } bounds[] = {{"textHead", c.textHead},
+                  {"textBlock", c.textBlock},
+                  {"pastTextZero", c.pastTextZero},
+                  {"patternHead", c.patternHead},
+                  {"pastPatternZero", c.pastPatternZero}};
+    for (const auto& b : bounds) {
+        const std::string named = std::string(b.field) + " is " + std::to_string(b.value);
+        if (b.value < 0) refuse(named + ": a read bound cannot be negative");
+        if (b.value > MaxReadBound)
+            refuse(named + ": the harness places at most " + std::to_string(MaxReadBound) +
+                   " readable bytes around a text or a pattern");
+    }
+    if (c.textBlock > 0 && !std::has_single_bit(static_cast<std::uint32_t>(c.textBlock)))
+        refuse("textBlock is " + std::to_string(c.textBlock) +
+               ": an aligned block is a power of two bytes");
+    if (c.patternCopyAfterText && (c.patternHead != 0 || c.pastPatternZero != 0))
+        refuse("patternHead and pastPatternZero must be 0 with patternCopyAfterText: the "
+               "routine reads the copy through its zero and no further");
+    if (c.minPatternLength < 0)
+        refuse("minPatternLength is " + std::to_string(c.minPatternLength) +
+               ": a pattern cannot be shorter than 0 bytes");
+    if (c.minPatternLength > c.maxPatternLength)
+        refuse("the pattern-length range " + std::to_string(c.minPatternLength) + " to " +
+               std::to_string(c.maxPatternLength) + " is empty");
+    for (std::size_t k = 0; k < entry.knownAnswers.size(); ++k) {
+        const KnownAnswer& answer = entry.knownAnswers[k];
+        if (answer.text == nullptr || answer.pattern == nullptr) {
+            refuse("known answer " + std::to_string(k) + " has no text or no pattern");
+            continue;
+        }
+        const auto length = static_cast<std::int64_t>(std::strlen(answer.pattern));
+        if (length < c.minPatternLength || length > c.maxPatternLength)
+            refuse("known answer " + std::to_string(k) + " has a pattern of " +
+                   std::to_string(length) + " bytes, outside the contract's range");
+    }
+    return problems;
+}
+
+std::string ListProblems(std::span<const RoutineEntry> entries) {
+    std::string problems;
+    for (const RoutineEntry& entry : entries)
+        problems += EntryProblems(entry);
+    // The fuzzer and the certificate pick a routine or a length count by its name.
+    std::vector<std::string_view> names;
+    for (const RoutineEntry& entry : entries)
+        if (entry.name != nullptr) names.push_back(entry.name);
+    for (const LengthEntry& length : MeasuredLengths())
+        names.push_back(length.name);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const auto first = std::find(names.begin(), names.end(), names[k]);
+        if (first - names.begin() != static_cast<std::ptrdiff_t>(k)) continue;
+        const auto count = std::count(names.begin(), names.end(), names[k]);
+        if (count > 1)
+            problems += Quoted(std::string(names[k]).c_str()) + "the name is given to " +
+                        std::to_string(count) + " entries\n";
+    }
+    return problems;
+}
+
+std::span<const RoutineEntry> MeasuredRoutines() {
+    static const std::vector<RoutineEntry> list = [] {
+        const std::span<const RoutineEntry> ours = OurAndTheFieldsRoutines();
+        std::vector<RoutineEntry> all(ours.begin(), ours.end());
+        std::vector<RoutineEntry> registered = Registered();
+        std::stable_sort(registered.begin(), registered.end(),
+                         [](const RoutineEntry& a, const RoutineEntry& b) {
+                             return std::strcmp(a.name ? a.name : "", b.name ? b.name : "") < 0;
+                         });
+        all.insert(all.end(), registered.begin(), registered.end());
+        const std::string problems = ListProblems(all);
+        if (!problems.empty()) {
+            std::fprintf(stderr, "instrbench: the routine list refuses these entries:\n%s",
+                         problems.c_str());
+            std::fflush(stderr);
+            std::exit(2);
+        }
+        return all;
+    }();
+    return list;
+}
+
+CheckedResult ContinuedCall(const RoutineEntry& entry, SearchCall call) {
+    const bool prepareHere = entry.prepare != nullptr && call.prepared == nullptr;
+    if (prepareHere) call.prepared = entry.prepare(call.pattern, call.patternLength);
+    const std::int32_t expected = entry.model(call);
+    const std::int32_t got = entry.search(call);
+    if (prepareHere && entry.release != nullptr) entry.release(call.prepared);
+    return {got, expected};
+}
+
+CheckedResult CheckedCall(const RoutineEntry& entry, SearchCall call) {
+    if (entry.reset != nullptr) entry.reset();
+    return ContinuedCall(entry, call);
+}
+
+PreparedCalls::PreparedCalls(const RoutineEntry& entry, std::span<const SearchCall> calls)
+    : entry_(entry), calls_(calls.begin(), calls.end()) {
+    for (SearchCall& call : calls_) {
+        if (entry_.prepare == nullptr || call.prepared != nullptr) continue;
+        call.prepared = entry_.prepare(call.pattern, call.patternLength);
+        made_.push_back(call.prepared);
+    }
+}
+
+PreparedCalls::~PreparedCalls() {
+    if (entry_.release == nullptr) return;
+    for (const void* prepared : made_)
+        entry_.release(prepared);
+}
+
+std::size_t ReadableAfterTextZero(const ReadContract& contract, const char* text,
+                                  std::size_t length) {
+    const std::uintptr_t zero = reinterpret_cast<std::uintptr_t>(text) + length;
+    std::uintptr_t end = zero + 1 + static_cast<std::uintptr_t>(contract.pastTextZero);
+    end = std::max(end, reinterpret_cast<std::uintptr_t>(text) +
+                            static_cast<std::uintptr_t>(contract.textHead));
+    if (contract.textBlock > 0) {
+        const std::uintptr_t block = static_cast<std::uintptr_t>(contract.textBlock);
+        end = std::max(end, (zero / block + 1) * block);
+    }
+    return static_cast<std::size_t>(end - (zero + 1));
+}
+
+std::size_t ReadableAfterPatternZero(const ReadContract& contract, std::size_t length) {
+    const std::size_t head = static_cast<std::size_t>(contract.patternHead);
+    const std::size_t fromHead = head > length + 1 ? head - (length + 1) : 0;
+    return std::max(fromHead, static_cast<std::size_t>(contract.pastPatternZero));
+}

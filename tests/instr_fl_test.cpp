@@ -1,0 +1,369 @@
+// InstrFL: the first occurrence for every pattern, at every placement, within its read bound.
+#include "driver/corpus.hpp"
+#include "search/search.hpp"
+#include "tests/support/bounded_arena.hpp"
+#include "tests/support/test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+using Bytes = std::string;
+
+std::int32_t Model(const Bytes& text, const Bytes& pattern) {
+    if (pattern.empty()) return 0;
+    const std::size_t at = text.find(pattern);
+    return at == Bytes::npos ? 0 : static_cast<std::int32_t>(at) + 1;
+}
+
+// Bytes the tests' texts never hold, so a planted pattern occurs only where it is planted.
+Bytes Distinct(std::size_t length) {
+    Bytes pattern(length, 'A');
+    for (std::size_t i = 0; i < length; ++i)
+        pattern[i] = static_cast<char>('A' + i % 26 + (i / 26 % 2) * 32); // A..Z, a..z, A..
+    return pattern;
+}
+
+TEST(InstrFL, KnownAnswers) {
+    const struct {
+        Bytes source, pattern;
+        std::int32_t result;
+    } cases[] = {
+        {"abXaX6", "X6", 5},
+        {"abcX", "X6", 0}, // the candidate's next byte is the zero
+        {"abcX", "X", 4},
+        {"", "X", 0},
+        {"", "XYZW", 0},
+        {"abc", "", 0}, // an empty pattern gives 0, as InstrQV's does
+        {"X", "X", 1},
+        {"ab", "abc", 0}, // the pattern is longer than the text
+        {"abc", "abc", 1},
+        {"xabc", "abc", 2},
+        {"aaaaaaaaaaaaaaaX", "X", 16},
+        {"aaaaaaaaaaaaaaaX6", "X6", 16},
+        {"aaaaaaaaaaaaaaaX67890", "X67890", 16},
+        {"X6789X67890", "X67890", 6},
+        {"X678X6789", "X6789", 5},
+        {"\x41\xFF\x42\xFF\x41", "\xFF\x41", 4}, // 0xFF is a byte like any other
+        {"\xFF\xFF\xFF\xFE", "\xFF\xFE", 3},
+        {"\xAA\xAA\x80", "\x80", 3},
+        {"abcabd", "abd", 4}, // three bytes: the middle one decides
+        {"abcabc", "acb", 0}, // first and last agree at 1, the middle does not
+        {"aXbaXa", "aXa", 4}, // the same with a match behind it
+        {"aaaa", "aaaaa", 0}, // a run one byte short
+        {"baaaa", "aaaa", 2}, // a run
+        {"abcdefgh", "bcdefg", 2},
+        {"abcdefgh", "bcdefgh", 2}, // ends on the text's last byte
+        {"abcdefgh", "bcdefghi", 0},
+        {"Short test with match string at end: Here it is", "Here it is", 38},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t offset : {0u, 1u, 7u, 15u}) {
+            PlacedText source(c.source, offset, c.pattern);
+            PlacedText pattern(c.pattern, offset);
+            EXPECT_EQ(InstrFL(1, source.get(), pattern.get(), 0), c.result)
+                << '"' << c.source << "\" / \"" << c.pattern << "\" at +" << offset;
+        }
+    }
+}
+
+TEST(InstrFL, StartAndModeAreNotRead) {
+    PlacedText source("abcABC", 0);
+    PlacedText pattern("BC", 0);
+    for (std::int32_t start : {-5, 0, 1, 4, 99})
+        for (std::int32_t mode : {0, 1, 2, -1})
+            EXPECT_EQ(InstrFL(start, source.get(), pattern.get(), mode), 5);
+}
+
+TEST(InstrFL, CorpusCases) {
+    EXPECT_EQ(InstrFL(1, SmSrcU, SmPat7, 0), 59);
+    for (const char* p : {SmPat1, SmPat2, SmPat3, SmPat4, SmPat5, SmPat6})
+        EXPECT_EQ(InstrFL(1, SmSrcU, p, 0), 15) << p;
+    for (const char* p : {SmPat1, SmPat2, SmPat3, SmPat4, SmPat5, SmPat6, SmPat7})
+        EXPECT_EQ(InstrFL(1, SmSrcA, p, 0), 0) << p;
+    for (const char* s : {SmSrcU2, SmSrcU3, SmSrcU15})
+        EXPECT_EQ(InstrFL(1, s, SmPat5, 0), 15);
+    EXPECT_EQ(InstrFL(1, Mainstr, TestSubE, 0), 2421);
+    EXPECT_EQ(InstrFL(1, Mainstr, TestSubD, 0), 2489);
+    EXPECT_EQ(InstrFL(1, Mainstr, TestSubX, 0), 2487);
+    EXPECT_EQ(InstrFL(1, SzTest1, SzMatch1, 0), 38);
+}
+
+// Every source alignment, a match starting anywhere in the first six blocks (so in block 1,
+// in the starts block 1 alone serves, on a block's last byte and straddling into the next),
+// with near misses before it: the first byte right and the last wrong, and the other way round.
+TEST(InstrFL, EveryAlignmentAndEveryStartInTheFirstBlocks) {
+    for (std::size_t length : {1u, 2u, 3u, 4u, 5u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 64u}) {
+        const Bytes pattern = Distinct(length);
+        for (std::size_t at = 0; at < 96; ++at) {
+            Bytes text(at + length + 20, '.');
+            text.replace(at, length, pattern);
+            if (length >= 2 && at >= length + 1) {
+                Bytes miss = pattern;
+                miss[length - 1] = '.';
+                text.replace(at - length - 1, length, miss);
+            }
+            for (std::size_t offset = 0; offset < 16; ++offset) {
+                PlacedText source(text, offset, pattern);
+                PlacedText placedPattern(pattern, (offset * 5) % 16);
+                ASSERT_EQ(InstrFL(1, source.get(), placedPattern.get(), 0), Model(text, pattern))
+                    << "length " << length << " at " << at << " offset " << offset;
+            }
+        }
+    }
+}
+
+// Lengths 1 to 70, the pattern ending the text, with candidates that fail at each byte.
+TEST(InstrFL, EveryPatternLengthFromOneToSeventy) {
+    for (std::size_t length = 1; length <= 70; ++length) {
+        const Bytes pattern = Distinct(length);
+        Bytes text;
+        for (std::size_t wrong = 1; wrong + 1 < length; ++wrong) {
+            Bytes miss = pattern;
+            miss[wrong] = '.';
+            text += miss + "..";
+        }
+        for (std::size_t offset = 0; offset < 16; ++offset) {
+            PlacedText placedPattern(pattern, offset);
+            PlacedText absent(text, offset, pattern);
+            EXPECT_EQ(InstrFL(1, absent.get(), placedPattern.get(), 0), 0)
+                << "length " << length << " offset " << offset;
+            PlacedText found(text + pattern, offset);
+            EXPECT_EQ(InstrFL(1, found.get(), placedPattern.get(), 0),
+                      static_cast<std::int32_t>(text.size()) + 1)
+                << "length " << length << " offset " << offset;
+        }
+    }
+}
+
+// The zero at every place in a block, with the pattern right behind it: never found there.
+TEST(InstrFL, PatternBehindTheZeroIsNotFound) {
+    for (std::size_t length : {1u, 2u, 3u, 4u, 6u, 16u, 20u}) {
+        const Bytes pattern = Distinct(length);
+        for (std::size_t textLength = 0; textLength < 48; ++textLength) {
+            // The text ends with the pattern less its last byte: a match would run over the zero.
+            Bytes text(textLength, '.');
+            const std::size_t part = std::min(textLength, length - 1);
+            text.replace(textLength - part, part, pattern.substr(0, part));
+            for (std::size_t offset = 0; offset < 16; ++offset) {
+                PlacedText source(text, offset, pattern + pattern);
+                PlacedText placedPattern(pattern, 0);
+                EXPECT_EQ(InstrFL(1, source.get(), placedPattern.get(), 0), 0)
+                    << "length " << length << " text " << textLength << " offset " << offset;
+            }
+        }
+    }
+}
+
+TEST(InstrFL, MatchesBeyond64KiB) {
+    Bytes text(200000, 'e');
+    for (std::size_t i = 0; i < text.size(); i += 7)
+        text[i] = ' ';
+    for (std::size_t length : {1u, 2u, 3u, 4u, 12u, 40u, 300u}) {
+        const Bytes pattern = Distinct(length);
+        for (std::size_t at : {std::size_t{65535}, std::size_t{70001}, 200000 - length}) {
+            Bytes planted = text;
+            planted.replace(at, length, pattern);
+            PlacedText source(planted, 3);
+            PlacedText placedPattern(pattern, 0);
+            EXPECT_EQ(InstrFL(1, source.get(), placedPattern.get(), 0),
+                      static_cast<std::int32_t>(at) + 1)
+                << "length " << length << " at " << at;
+        }
+        PlacedText source(text, 3);
+        PlacedText placedPattern(pattern, 0);
+        EXPECT_EQ(InstrFL(1, source.get(), placedPattern.get(), 0), 0) << "length " << length;
+    }
+}
+
+// Runs and periodic patterns, where nearly every position passes the pair filter: the budget
+// runs out and Two-Way finishes, with the same answers.
+TEST(InstrFL, PeriodicPatternsInRunsGiveTheFirstOccurrence) {
+    const Bytes run(65536, 'a');
+    const struct {
+        Bytes pattern;
+        Bytes tail; // put at the text's end
+    } cases[] = {
+        {Bytes(31, 'a') + "b", ""},
+        {Bytes(15, 'a') + "b" + Bytes(16, 'a'), ""},
+        {Bytes(4, 'a') + "b" + Bytes(3, 'a'), ""},
+        {Bytes(32, 'a') + "b" + Bytes(31, 'a'), Bytes(32, 'a') + "b" + Bytes(31, 'a')},
+        {Bytes(100, 'a') + "b" + Bytes(100, 'a'), "b" + Bytes(100, 'a')},
+        {"aab" + Bytes(60, 'a'), "aab" + Bytes(60, 'a')},
+        {Bytes(7, 'a') + "ba", "ba"},
+        {Bytes(40, 'a'), ""},
+    };
+    for (const auto& c : cases) {
+        const Bytes text = run + c.tail;
+        PlacedText source(text, 5);
+        PlacedText pattern(c.pattern, 0);
+        EXPECT_EQ(InstrFL(1, source.get(), pattern.get(), 0), Model(text, c.pattern))
+            << "pattern length " << c.pattern.size() << " tail " << c.tail.size();
+    }
+    // Two periods that agree almost everywhere.
+    Bytes abab;
+    for (int i = 0; i < 20000; ++i)
+        abab += "ab";
+    for (const Bytes& pattern :
+         {Bytes("ababababababababababababababababx"), Bytes("abababababababababababababababaab"),
+          Bytes("bababababababababababababababababa")}) {
+        PlacedText source(abab + pattern, 9);
+        PlacedText placed(pattern, 0);
+        EXPECT_EQ(InstrFL(1, source.get(), placed.get(), 0), Model(abab + pattern, pattern))
+            << pattern;
+    }
+}
+
+// The filter's stages: a rare last byte alone, whose hits then crowd; the pair, whose failed
+// candidates crowd on a four-letter alphabet; the pair and two more bytes.
+TEST(InstrFL, EveryStageOfTheFilterFindsTheFirstOccurrence) {
+    Bytes hashes; // a '#' in every other byte: the rare last byte is met everywhere
+    for (int i = 0; i < 30000; ++i)
+        hashes += i % 7 == 0 ? "q#" : "x#";
+    std::mt19937 random(5);
+    Bytes dna(70000, 'A');
+    for (char& c : dna)
+        c = "ACGT"[random() % 4];
+    const struct {
+        Bytes text, pattern;
+    } cases[] = {
+        {hashes + "yq#x#", "yq#x#"},
+        {hashes, "q#x#q#"},
+        {hashes, "x#x#x#x#x#x#x#q#"},
+        {hashes, "#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#"},
+        {hashes, "#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#x#%"},
+        {dna, dna.substr(65000, 9)},
+        {dna, dna.substr(60001, 24)},
+        {dna, dna.substr(69900, 64)},
+        {dna, dna.substr(50000, 12) + "A"},
+        {dna, "GATTACAGATTACA"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t offset : {0u, 9u}) {
+            PlacedText source(c.text, offset);
+            PlacedText pattern(c.pattern, 0);
+            EXPECT_EQ(InstrFL(1, source.get(), pattern.get(), 0), Model(c.text, c.pattern))
+                << c.pattern << " at +" << offset;
+        }
+    }
+}
+
+TEST(InstrFL, PatternsUpToOneMiB) {
+    const Bytes pattern = Bytes((1 << 19) - 1, 'a') + "b" + Bytes(1 << 19, 'a');
+    const Bytes text = Bytes(1 << 21, 'a') + pattern + "aaaa";
+    PlacedText source(text, 11);
+    PlacedText placed(pattern, 0);
+    EXPECT_EQ(InstrFL(1, source.get(), placed.get(), 0), (1 << 21) + 1);
+    PlacedText shorter(pattern.substr(0, pattern.size() - 1), 11);
+    EXPECT_EQ(InstrFL(1, shorter.get(), placed.get(), 0), 0); // one byte short of the pattern
+}
+
+// Randomized texts and patterns over small alphabets (so candidates crowd and the budget runs
+// out often) against the plain model. INSTRBENCH_SEED sets the seed.
+TEST(InstrFL, AgreesWithTheModelOnRandomTexts) {
+    const std::uint32_t seed = TestSeed();
+    SCOPED_TRACE("INSTRBENCH_SEED=" + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const Bytes alphabets[] = {"a", "ab", "abc", "ACGT", Bytes("a\x80\xAA\xFF "), "X6789", "ab#"};
+    for (int round = 0; round < 40000; ++round) {
+        const Bytes& alphabet = alphabets[below(7)];
+        const std::size_t textLength = below(round % 8 == 0 ? 3000 : 90);
+        Bytes text(textLength, 'a');
+        for (char& c : text)
+            c = alphabet[below(alphabet.size())];
+        const std::size_t length = 1 + below(round % 5 == 0 ? 120 : 20);
+        Bytes pattern(length, 'a');
+        if (textLength >= length && below(3) != 0) {
+            pattern = text.substr(below(textLength - length + 1), length);
+            if (below(4) == 0) pattern[below(length)] = alphabet[below(alphabet.size())];
+        } else {
+            for (char& c : pattern)
+                c = alphabet[below(alphabet.size())];
+        }
+        PlacedText source(text, below(16), pattern);
+        PlacedText placed(pattern, below(16));
+        ASSERT_EQ(InstrFL(1, source.get(), placed.get(), 0), Model(text, pattern))
+            << "round " << round << " text length " << textLength << " pattern length " << length;
+    }
+}
+
+// The readable bytes end at the contract's bound: the end of the zero's aligned block, or 16
+// bytes from the start if that is further; a no-access page (and, under AddressSanitizer,
+// poison) starts right behind. The pattern has 15 readable bytes behind its zero.
+TEST(InstrFL, ReadsNothingPastTheZerosAlignedBlock) {
+    BoundedArena textArena(1 << 12);
+    GuardedRegion patternRegion;
+    for (std::size_t length : {1u, 2u, 3u, 4u, 5u, 9u, 16u, 17u, 33u}) {
+        const Bytes pattern = Distinct(length);
+        const char* placedPattern = patternRegion.PlaceAtEnd(pattern, 15);
+        for (std::size_t textLength = 0; textLength < 80; ++textLength) {
+            // The text ends in the pattern less its last byte: candidates up to the zero.
+            Bytes text(textLength, '.');
+            const std::size_t part = std::min(textLength, length - 1);
+            text.replace(textLength - part, part, pattern.substr(0, part));
+            for (std::size_t m = 0; m < 16; ++m) {
+                const std::size_t zero = m + textLength; // from the boundary below the text
+                const std::size_t bound = std::max(m + 16, (zero / 16 + 1) * 16);
+                const char* source = textArena.Place(text + Bytes(bound - zero, '\0'), m);
+                ASSERT_EQ(InstrFL(1, source, placedPattern, 0), Model(text, pattern))
+                    << "pattern " << length << " text " << textLength << " at +" << m;
+            }
+        }
+    }
+}
+
+// A text that starts right after a no-access page: a read of any byte before its first faults.
+// Its starts are taken from block 1 and the anchor loads stand up to the pattern's length
+// behind, so every pattern length meets the page at another distance.
+class TextAfterNoAccessPage {
+  public:
+    TextAfterNoAccessPage() {
+        page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        void* memory =
+            mmap(nullptr, 3 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) throw std::runtime_error("mmap failed");
+        base_ = static_cast<char*>(memory);
+        mprotect(base_, page_, PROT_NONE);
+    }
+    ~TextAfterNoAccessPage() { munmap(base_, 3 * page_); }
+    const char* Place(const Bytes& text) {
+        char* first = base_ + page_;
+        std::memset(first, 0, 2 * page_);
+        text.copy(first, text.size());
+        return first;
+    }
+
+  private:
+    char* base_ = nullptr;
+    std::size_t page_ = 0;
+};
+
+TEST(InstrFL, ReadsNothingBeforeTheTextsStart) {
+    TextAfterNoAccessPage region;
+    for (std::size_t length = 1; length <= 40; ++length) {
+        const Bytes pattern = Distinct(length);
+        PlacedText placedPattern(pattern, 0);
+        for (std::size_t at : {0u, 1u, 5u, 15u, 16u, 17u, 40u}) {
+            Bytes text(at + length + 30, '.');
+            text.replace(at, length, pattern);
+            const char* source = region.Place(text);
+            EXPECT_EQ(InstrFL(1, source, placedPattern.get(), 0), static_cast<std::int32_t>(at) + 1)
+                << "length " << length << " at " << at;
+        }
+        const char* source = region.Place("");
+        EXPECT_EQ(InstrFL(1, source, placedPattern.get(), 0), 0) << "length " << length;
+    }
+}
+
+} // namespace
