@@ -10,9 +10,9 @@
 // routines were built at (bench/placement.hpp). A/A rounds are part of every report. Needs no
 // Google Benchmark, so it runs in the 32-bit and the Windows builds.
 #include "bench/placement.hpp"
-#include "routines/routines.hpp"
 #include "bench/workloads.hpp"
 #include "platform/platform.hpp"
+#include "routines/routines.hpp"
 
 #include <algorithm>
 #include <chrono>
