@@ -11,9 +11,9 @@
 //
 // Defaults: 11 rounds, 8 patterns per length (72 distinct patterns per text), the sources of the
 // tree the probe was built from.
-#include "routines/routines.hpp"
 #include "driver/corpus.hpp"
 #include "platform/platform.hpp"
+#include "routines/routines.hpp"
 #if INSTRBENCH_HAVE_STRINGZILLA_PEER
 #include "bench/stringzilla_peer.hpp"
 #endif
