@@ -12,6 +12,7 @@
 #include "bench/placement.hpp"
 #include "bench/workloads.hpp"
 #include "platform/platform.hpp"
+#include "routines/baseline.hpp"
 #include "routines/routines.hpp"
 
 #include <algorithm>
@@ -704,6 +705,8 @@ int main(int argc, char** argv) {
         if (!FindRoutine(*name, *routine)) {
             std::fprintf(stderr, "instrbench_compare: no routine named '%s' in the list\n",
                          name->c_str());
+            if (const char* why = WhyNotListed(name->c_str()))
+                std::fprintf(stderr, "instrbench_compare: %s: %s\n", name->c_str(), why);
             ListNames();
             return ExitBadInput;
         }

@@ -47,8 +47,8 @@ function(instrbench_git_show commit file out found)
     set(hoisted "${includes}" PARENT_SCOPE)
 endfunction()
 
-# The declaration of `routine` in namespace `space`, and the adapter and registration that list
-# it as `name` (InstrRef, which keeps its last match, gets a reset of its own copy's).
+# The declaration of `routine` in namespace `space`, the call of it over a SearchCall `c`, and
+# the adapter and registration that list it as `name` (InstrRef, which keeps its last match, gets a reset of its own copy's).
 function(instrbench_adapter space routine shape name)
     if(shape STREQUAL "find4")
         set(declaration "std::int32_t ${routine}(std::int32_t, const char*, const char*, std::int32_t);\n")
@@ -72,6 +72,7 @@ function(instrbench_adapter space routine shape name)
            "std::int32_t Call_${id}(const SearchCall& c) {\n    return ${call};\n}\n"
            "const BaselineRegistration Register_${id}{\"${routine}\", \"${name}\", Call_${id}, ${reset}};\n")
     set(adapter_declaration "${declaration}" PARENT_SCOPE)
+    set(adapter_call "${call}" PARENT_SCOPE)
     set(adapter_code "${code}" PARENT_SCOPE)
 endfunction()
 
@@ -143,6 +144,10 @@ namespace @space@ {
 ]=] @ONLY)
             list(APPEND sources ${wrapper})
             instrbench_adapter(${space} ${routine} ${shape} "${routine}@${revision}")
+            # The same source at the comparison's placements, its routine renamed by a define.
+            string(REPLACE "${space}::" "" placed_call "${adapter_call}")
+            set_property(GLOBAL APPEND PROPERTY INSTRBENCH_BASELINE_COPIES
+                         "${routine}@${revision}|${routine}|${root}/search/${file}|${routine}|${placed_call}")
             string(APPEND declarations "${adapter_declaration}")
             string(APPEND registrations "${adapter_code}")
             list(APPEND listed ${routine})
@@ -194,66 +199,5 @@ namespace {
         list(APPEND sources ${registration})
         message(STATUS "instrbench: baseline ${revision} (${commit}): ${listed}")
     endforeach()
-    set(${out_var} ${sources} PARENT_SCOPE)
-endfunction()
-
-# INSTRBENCH_VARIANTS: today's InstrQV built again without one of its compiler devices each (a
-# define takes the device out), listed as "InstrQV~<variant>", so that the paired comparison can
-# show what each device is worth: file, routine, call shape, variant, define.
-option(INSTRBENCH_VARIANTS "List InstrQV without each compiler device as InstrQV~<variant>" OFF)
-set(instrbench_variants
-    "instr_qv.cpp|InstrQV|find4|no_tzcnt|INSTRBENCH_QV_NO_TZCNT"
-    "instr_qv.cpp|InstrQV|find4|no_mask_barrier|INSTRBENCH_QV_NO_MASK_BARRIER"
-    "instr_qv.cpp|InstrQV|find4|no_block1_barrier|INSTRBENCH_QV_NO_BLOCK1_BARRIER"
-    "instr_qv.cpp|InstrQV|find4|no_hint|INSTRBENCH_QV_NO_HINT")
-
-function(instrbench_variant_sources out_var)
-    set(sources "")
-    if(NOT INSTRBENCH_VARIANTS)
-        set(${out_var} "" PARENT_SCOPE)
-        return()
-    endif()
-    set(root ${PROJECT_BINARY_DIR}/variants)
-    set(declarations "")
-    set(registrations "")
-    foreach(row ${instrbench_variants})
-        string(REPLACE "|" ";" row "${row}")
-        list(GET row 0 file)
-        list(GET row 1 routine)
-        list(GET row 2 shape)
-        list(GET row 3 variant)
-        list(GET row 4 define)
-        set(space instrbench_variant_${variant})
-        file(READ ${PROJECT_SOURCE_DIR}/search/${file} text)
-        string(REGEX MATCHALL "#include [<\"][^>\"]+[>\"]" hoisted "${text}")
-        list(FILTER hoisted EXCLUDE REGEX "\"search/")
-        list(JOIN hoisted "\n" hoisted)
-        set(wrapper ${root}/${variant}_${file})
-        file(CONFIGURE OUTPUT ${wrapper} CONTENT [=[
-// Generated: today's search/@file@ with @define@, in a namespace of its own.
-#include "routines/baseline.hpp"
-@hoisted@
-#define @define@ 1
-namespace @space@ {
-#include "@PROJECT_SOURCE_DIR@/search/@file@"
-}
-]=] @ONLY)
-        list(APPEND sources ${wrapper})
-        instrbench_adapter(${space} ${routine} ${shape} "${routine}~${variant}")
-        string(APPEND declarations "namespace ${space} {\n${adapter_declaration}}\n")
-        string(APPEND registrations "${adapter_code}")
-    endforeach()
-    set(registration ${root}/register.cpp)
-    file(CONFIGURE OUTPUT ${registration} CONTENT [=[
-// Generated: InstrQV without each of its compiler devices, as InstrQV~<variant>.
-#include "routines/baseline.hpp"
-
-#include <cstdint>
-
-@declarations@
-namespace {
-@registrations@} // namespace
-]=] @ONLY)
-    list(APPEND sources ${registration})
     set(${out_var} ${sources} PARENT_SCOPE)
 endfunction()

@@ -8,11 +8,10 @@
 
 #include <cstdint>
 
-// Lists `search` as `name` ("<of>@<revision>", or "<of>~<variant>" for a variant built from
-// today's source with a define), with today's model, contract and answers for the entry `of`: the
-// rules of a routine stay today's, only its code is the revision's. `reset` replaces today's
-// entry's reset; it calls ResetListed(of) for the model's state, then puts the revision's own kept
-// state back. Nothing is listed when today's list has no `of`.
+// Lists `search` as `name` ("<of>@<revision>"), with today's model, contract and answers for
+// the entry `of`: the rules of a routine stay today's, only its code is the revision's. `reset`
+// replaces today's entry's reset; it calls ResetListed(of) for the model's state, then puts the
+// revision's own kept state back. Nothing is listed when today's list has no `of`.
 struct BaselineRegistration {
     BaselineRegistration(const char* of, const char* name,
                          std::int32_t (*search)(const SearchCall& call), void (*reset)() = nullptr);

@@ -8,7 +8,7 @@
 //
 // Each compiler device below (the TZCNT encoding, the two register barriers, the branch hint)
 // can be taken out with a define of its own, INSTRBENCH_QV_NO_..., so that the paired
-// comparison weighs it against the same code without it (INSTRBENCH_VARIANTS in the build).
+// comparison weighs it against the same code without it (InstrQV~no_<device> there).
 #include "search/search.hpp"
 
 #include <emmintrin.h>

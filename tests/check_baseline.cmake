@@ -1,0 +1,62 @@
+# INSTRBENCH_BASELINE in a build of its own: a revision that does not exist stops the configure
+# and is named; real revisions list their routines as <name>@<revision>, which the paired
+# comparison times against today's; and a routine that a revision lacks is named as missing.
+execute_process(COMMAND git -C ${SOURCE} rev-list --max-parents=0 HEAD
+                RESULT_VARIABLE no_git OUTPUT_VARIABLE roots ERROR_QUIET
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(no_git)
+    message("SKIPPED: ${SOURCE} is not a git checkout, so it has no other revision")
+    return()
+endif()
+string(REGEX REPLACE "\n.*" "" root "${roots}")
+string(SUBSTRING ${root} 0 7 root)
+file(REMOVE_RECURSE ${BINARY})
+
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY}/unknown -G ${GENERATOR}
+                        -DCMAKE_CXX_COMPILER=${CXX} -DINSTRBENCH_TESTS=OFF
+                        -DINSTRBENCH_BASELINE=no-such-revision
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REGEX REPLACE "[ \n]+" " " err "${err}") # CMake wraps its messages
+if(code EQUAL 0 OR NOT err MATCHES "'no-such-revision', which is not a revision")
+    message(FATAL_ERROR "an unknown revision was not refused by name (${code}):\n${out}${err}")
+endif()
+
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY}/known -G ${GENERATOR}
+                        -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release
+                        -DINSTRBENCH_TESTS=OFF "-DINSTRBENCH_BASELINE=HEAD;${root}"
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+    message(FATAL_ERROR "configure with HEAD and ${root} as baselines failed:\n${out}${err}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY}/known --target instrbench_compare
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+    message(FATAL_ERROR "instrbench_compare did not build with the baselines:\n${out}${err}")
+endif()
+set(compare ${BINARY}/known/instrbench_compare)
+
+# HEAD's InstrQV against today's: the same code, so no verdict but "undecided" is expected,
+# though a contended host may end the run with 3 instead of 0.
+execute_process(COMMAND ${compare} InstrQV@HEAD InstrQV --workload=^Mainstr/sum$ --rounds=3
+                        --processes=1 --placements=2
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT (code EQUAL 0 OR code EQUAL 3) OR NOT out MATCHES "A = InstrQV@HEAD")
+    message(FATAL_ERROR "InstrQV@HEAD against InstrQV did not run (${code}):\n${out}${err}")
+endif()
+execute_process(COMMAND ${compare} InstrQV@${root} InstrQV --workload=^Mainstr/sum$ --rounds=3
+                        --processes=1 --placements=1
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT (code EQUAL 0 OR code EQUAL 3))
+    message(FATAL_ERROR "InstrQV@${root} against InstrQV did not run (${code}):\n${out}${err}")
+endif()
+
+execute_process(COMMAND git -C ${SOURCE} cat-file -e ${root}:search/instr_fl.cpp
+                RESULT_VARIABLE lacks OUTPUT_QUIET ERROR_QUIET)
+if(lacks)
+    execute_process(COMMAND ${compare} InstrFL@${root} InstrFL
+                    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT code EQUAL 1 OR NOT err MATCHES "revision ${root} .*has no search/instr_fl.cpp")
+        message(FATAL_ERROR "a routine the revision lacks was not named (${code}):\n${out}${err}")
+    endif()
+endif()
+file(REMOVE_RECURSE ${BINARY})
