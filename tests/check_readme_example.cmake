@@ -1,10 +1,10 @@
-# The README's "Measuring your own routine" shows EXAMPLE whole, byte for byte, so the text a
+# The README's "Your own routine" shows EXAMPLE whole, byte for byte, so the text a
 # reader copies is the file that the tests build and run.
 file(READ ${README} readme)
 file(READ ${EXAMPLE} example)
-string(FIND "${readme}" "### Measuring your own routine" section)
+string(FIND "${readme}" "## Your own routine" section)
 if(section EQUAL -1)
-    message(FATAL_ERROR "${README} has no \"Measuring your own routine\" section")
+    message(FATAL_ERROR "${README} has no \"Your own routine\" section")
 endif()
 string(SUBSTRING "${readme}" ${section} -1 readme)
 string(FIND "${readme}" "```cpp\n" first)
