@@ -140,25 +140,6 @@ Outcome Run(const Subject& subject, const Trial& t) {
     return outcome;
 }
 
-std::string Hex(std::string_view bytes) {
-    std::string out;
-    char two[4];
-    auto put = [&](std::string_view part) {
-        for (unsigned char b : part) {
-            std::snprintf(two, sizeof two, "%02x", b);
-            out += two;
-        }
-    };
-    if (bytes.size() <= 96) {
-        put(bytes);
-        return out.empty() ? "(empty)" : out;
-    }
-    put(bytes.substr(0, 32));
-    out += " ... ";
-    put(bytes.substr(bytes.size() - 32));
-    return out;
-}
-
 std::string ReplayCommand(const Subject& subject, const std::string& check, const Where& w) {
     std::string command = std::string(Given.program) + " " + subject.name + " --check=" + check;
     if (w.caseIndex >= 0) command += " --case=" + std::to_string(w.caseIndex);

@@ -217,8 +217,7 @@ std::int32_t CallStringZilla(const SearchCall& c) {
 }
 #endif
 
-constexpr ReadContract ExactBounds{};
-// The same, for a routine that takes an empty pattern as well.
+// Nothing past either zero, and any pattern, the empty one too.
 constexpr ReadContract ExactBoundsAnyPattern{.minPatternLength = 0};
 
 // The usual rule, but an empty pattern is turned away with 0 before the walk.
@@ -383,7 +382,7 @@ constinit const RoutineEntry Entries[] = {
     {.name = "stringzilla",
      .search = CallStringZilla,
      .model = FirstMatch,
-     .contract = ExactBounds,
+     .contract = ReadContract{}, // nothing past either zero; no empty pattern
      .knownAnswers = FirstMatchTable},
 #endif
 };

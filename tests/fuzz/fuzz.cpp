@@ -134,25 +134,6 @@ std::string Front(const Input& in, std::size_t count) {
     return bytes.substr(bytes.size() - count);
 }
 
-std::string Hex(std::string_view bytes) {
-    std::string out;
-    char two[4];
-    auto put = [&](std::string_view part) {
-        for (unsigned char b : part) {
-            std::snprintf(two, sizeof two, "%02x", b);
-            out += two;
-        }
-    };
-    if (bytes.size() <= 96) {
-        put(bytes);
-    } else {
-        put(bytes.substr(0, 32));
-        out += " ... ";
-        put(bytes.substr(bytes.size() - 32));
-    }
-    return out;
-}
-
 [[noreturn]] void Disagree(const Input& in, const char* name, std::int32_t start, std::int32_t got,
                            std::int32_t expected) {
     std::fprintf(stderr,

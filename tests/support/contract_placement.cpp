@@ -1,6 +1,7 @@
 #include "tests/support/contract_placement.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -92,4 +93,23 @@ PlacedCall PlaceForContract(const ReadContract& contract, BoundedArena& textAren
     placement.patternAlignment = patternAlignment;
     placement.gap = gap;
     return PlaceForContract(contract, textArena, patternArena, text, pattern, placement, behind);
+}
+
+std::string Hex(std::string_view bytes) {
+    std::string out;
+    char two[4];
+    auto put = [&](std::string_view part) {
+        for (unsigned char b : part) {
+            std::snprintf(two, sizeof two, "%02x", b);
+            out += two;
+        }
+    };
+    if (bytes.size() <= 96) {
+        put(bytes);
+        return out.empty() ? "(empty)" : out;
+    }
+    put(bytes.substr(0, 32));
+    out += " ... ";
+    put(bytes.substr(bytes.size() - 32));
+    return out;
 }

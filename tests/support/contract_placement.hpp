@@ -66,3 +66,6 @@ std::size_t PlacedAfterTextZero(const ReadContract& contract, const Shrink& shri
                                 const char* text, std::size_t length);
 std::size_t PlacedAfterPatternZero(const ReadContract& contract, const Shrink& shrink,
                                    std::size_t length);
+
+// Bytes as hex for a report: all of them up to 96, else the first and last 32; "(empty)".
+std::string Hex(std::string_view bytes);
