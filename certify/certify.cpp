@@ -25,18 +25,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define INSTRBENCH_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define INSTRBENCH_ASAN 1
-#endif
-#if !defined(INSTRBENCH_ASAN)
-#define INSTRBENCH_ASAN 0
-#endif
-
 #if INSTRBENCH_ASAN
 // The certificate names the case itself; the children need no symbolised stack.
 extern "C" const char* __asan_default_options() {

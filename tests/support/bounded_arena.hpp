@@ -8,6 +8,20 @@
 // fault: the bytes between a run and a page hold the traps the caller gives, or 0x5A.
 #pragma once
 
+// 1 in a build under AddressSanitizer (GCC's or Clang's), else 0: only then are the bytes
+// between a run and its page poisoned.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define INSTRBENCH_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(INSTRBENCH_ASAN)
+#define INSTRBENCH_ASAN 1
+#endif
+#if !defined(INSTRBENCH_ASAN)
+#define INSTRBENCH_ASAN 0
+#endif
+
 #include <cstddef>
 #include <string_view>
 
