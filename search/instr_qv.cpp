@@ -107,8 +107,10 @@ INSTRBENCH_STEP std::uint32_t LookMask(const char* block, __m128i firstCharVecto
     s = _mm_cmpeq_epi8(r, bytes);
     std::uint32_t mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(r, s)));
 #if defined(__GNUC__) && !defined(INSTRBENCH_QV_NO_MASK_BARRIER)
-    // The mask as it stands: GCC would otherwise sink its extraction into the code after the
-    // loop and make it twice for every block that leaves the loop.
+    // The mask as it stands, so its extraction is not sunk into the code after the loop and
+    // made twice for every block that leaves it. Measured side by side (InstrQV~no_mask_barrier,
+    // docs/measurements.md): Clang 3 to 4 % slower on Mainstr and candidate-dense text without
+    // it; GCC 12 needs it no longer (level), and the 32-bit GCC builds emit the same code.
     __asm__("" : "+r"(mask));
 #endif
     return mask;
@@ -144,7 +146,8 @@ std::int32_t InstrQV(std::int32_t, const char* source, const char* pattern, std:
     __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
 #if defined(__GNUC__) && !defined(INSTRBENCH_QV_NO_BLOCK1_BARRIER)
     // Keeps block 1 in a register: the 32-bit GCC builds would otherwise store it to the stack
-    // and read it back for each compare.
+    // and read it back for each compare (1 to 2 % on Mainstr and found prose there; level in
+    // the 64-bit builds and MinGW: docs/measurements.md).
     __asm__("" : "+x"(first));
 #endif
     __m128i r = _mm_cmpeq_epi8(first, firstCharVector);
