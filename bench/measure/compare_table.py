@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Markdown tables from the saved reports of instrbench_compare (the bench/measure/*.sh outputs).
 
-usage: bench/measure/compare_table.py [--summary] REPORT.txt...
+usage: bench/measure/compare_table.py [--summary | --pivot] REPORT.txt...
 
 One row per workload of each comparison ("== A B ..." heading in the report): the ratio B / A,
 its 95 % interval, the placement spread, the verdict, and the same run's A/A ratio; a
 comparison that ended with the host contended (exit 3) says so. With --summary: one row per
 comparison and workload named outright, the real-text sets of a size folded into one cell
-(the least and the most of their ratios, and their verdicts counted).
+(the least and the most of their ratios, and their verdicts counted). With --pivot: one row per
+workload, one column per comparison of every report: "ratio (interval) verdict".
 """
 
 import re
@@ -69,7 +70,27 @@ def summary(paths):
                       f"{min(ratios):.4f}–{max(ratios):.4f} | | {verdicts} |")
 
 
+def pivot(paths):
+    columns, cells, workloads = [], {}, []
+    for path in paths:
+        name = path.rsplit("/", 1)[-1].removesuffix(".txt")
+        for title, rows, code in sections(path):
+            column = f"{name}: {title}" + ("" if code in (0, None) else f" (exit {code})")
+            columns.append(column)
+            for r in rows:
+                if r["workload"] not in workloads:
+                    workloads.append(r["workload"])
+                cells[(column, r["workload"])] = f"{r['ratio']} ({r['interval']}) {r['verdict']}"
+    print("| workload | " + " | ".join(columns) + " |")
+    print("|---|" + "---|" * len(columns))
+    for w in workloads:
+        print(f"| {w} | " + " | ".join(cells.get((c, w), "") for c in columns) + " |")
+
+
 def main(paths):
+    if paths and paths[0] == "--pivot":
+        pivot(paths[1:])
+        return
     if paths and paths[0] == "--summary":
         summary(paths[1:])
         return
