@@ -10,7 +10,8 @@ for build in "$@"; do
     obj=$build/CMakeFiles/instrbench_search.dir/search/instr_fl.cpp.o
     echo "== $build: $(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt" | xargs -I{} sh -c '{} --version | head -n 1')"
     objdump -d --no-show-raw-insn -C "$obj" > /tmp/instr_fl_code.$$
-    # Each loop: from the target of a backward jump to the jump, when it holds a packed compare.
+    # The anchor walk's loops: four blocks per trip (a step of 0x40), from the target of a
+    # backward jump to the jump; one per filter width (last byte alone, pair, pair and extras).
     python3 - /tmp/instr_fl_code.$$ <<'PY'
 import re, sys
 lines = open(sys.argv[1]).read().splitlines()
@@ -33,7 +34,9 @@ for i, (f, a, text) in enumerate(code):
     if target > a or (f, target) not in index:
         continue
     body = code[index[(f, target)] : i + 1]
-    if not any("pcmpeqb" in t for _, _, t in body) or len(body) > 40:
+    if not any("pcmpeqb" in t for _, _, t in body) or len(body) > 80:
+        continue
+    if not any(re.search(r"\$0x40,", t) for _, _, t in body):
         continue
     print(f"-- loop {target:x}..{a:x} in {f}: {len(body)} instructions")
     for _, addr, t in body:
