@@ -13,4 +13,5 @@ python3 bench/measure/before_after_table.py
 python3 $t --pivot $R/before_after_gcc64.txt $R/before_after_clang64.txt
 echo
 echo "## InstrFL by the comparison"
+bench/measure/fl_compare_table.sh
 for f in $R/fl_compare_*.txt; do python3 $t --summary "$f"; done
