@@ -80,9 +80,9 @@ std::string ProjectSources() {
     return all;
 }
 
-// The prose that bench/bench.cpp repeats: the string literals of its `Prose` constant.
+// The prose that the benchmark repeats: the string literals of bench/workloads.cpp's `Prose`.
 std::string BenchProse() {
-    std::istringstream lines(ReadFile(SourceDir + "/bench/bench.cpp"));
+    std::istringstream lines(ReadFile(SourceDir + "/bench/workloads.cpp"));
     std::string line, prose;
     bool inside = false;
     while (std::getline(lines, line)) {
