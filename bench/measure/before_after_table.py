@@ -12,9 +12,9 @@ import os
 import sys
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("compare_table", os.path.join(here, "compare_table.py"))
-ct = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(ct)
+loader_spec = importlib.util.spec_from_file_location("compare_table", os.path.join(here, "compare_table.py"))
+ct = importlib.util.module_from_spec(loader_spec)
+loader_spec.loader.exec_module(ct)
 
 results = sys.argv[1] if len(sys.argv) > 1 else "bench/results/measure"
 mark = {"faster": "F", "slower": "S", "undecided": "u", "contended": "c"}
