@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include <emmintrin.h>
+
 namespace {
 
 // Exit codes, also in the README.
@@ -53,15 +55,18 @@ struct Options {
     int processes = 5;
     int placements = 0; // 0: every placement built
     int child = -1;     // the child's index, in a child process
+    // In a child: the probe's steps, and the lowest probe the processes before it saw.
+    std::uint64_t probeSteps = 0, probeFloor = 0;
     // A round whose probe took this many times the task's lowest probe ran on a contended host
     // and is dropped.
     double contendedAbove = 1.15;
+    bool stay = false; // every round on the processor the child started on
 };
 
 void Usage() {
     std::fprintf(stderr, "usage: instrbench_compare A B [--workload REGEX] [--json FILE] "
                          "[--fail-if-slower=PCT] [--text=FILE]... [--rounds=N] [--processes=N] "
-                         "[--placements=N] [--contended-above=X]\n");
+                         "[--placements=N] [--contended-above=X] [--stay]\n");
 }
 
 // --name=value or --name value; advances `i` past a separate value.
@@ -119,6 +124,16 @@ bool ParseOptions(int argc, char** argv, Options& options) {
                              value.c_str());
                 return false;
             }
+        } else if (TakeValue(argc, argv, i, "--probe-steps", value) ||
+                   TakeValue(argc, argv, i, "--probe-floor", value)) {
+            char* end = nullptr;
+            const unsigned long long parsed = std::strtoull(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || parsed == 0) {
+                std::fprintf(stderr, "instrbench_compare: %.*s takes a count, not '%s'\n",
+                             static_cast<int>(std::strcspn(arg, "=")), arg, value.c_str());
+                return false;
+            }
+            (arg[8] == 's' ? options.probeSteps : options.probeFloor) = parsed;
         } else if (TakeValue(argc, argv, i, "--rounds", value) ||
                    TakeValue(argc, argv, i, "--processes", value) ||
                    TakeValue(argc, argv, i, "--placements", value) ||
@@ -135,6 +150,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
              : flag == "--processes"  ? options.processes
              : flag == "--placements" ? options.placements
                                       : options.child) = count;
+        } else if (std::strcmp(arg, "--stay") == 0) {
+            options.stay = true;
         } else if (arg[0] == '-' && arg[1] == '-') {
             std::fprintf(stderr, "instrbench_compare: unknown option %s\n", arg);
             return false;
@@ -325,19 +342,37 @@ bool CheckAll(const Routine& routine, const Prepared& prepared, const std::strin
 
 // ---- one process's rounds ----
 
-// Fixed work that competes for the core's throughput: eight independent multiply chains. Slower
-// by 1.9 times when another thread shares the core, and by less than 1.1 when the clock drops.
+// Fixed work that competes for what the routines use: each step scans a 4 KiB buffer in the
+// first-level cache with 16-byte loads, compares and byte masks, and advances eight independent
+// multiply chains. On a shared host another guest's thread on the same core slows the scan by up
+// to 2.2 times and the chains by up to 1.5, while a chain of dependent loads hardly moves; a
+// probe of multiplies alone missed states that made InstrQV 1.8 times slower.
 volatile std::uint64_t ProbeSeed = 3;
 volatile std::uint64_t ProbeSink = 0;
+alignas(64) unsigned char ProbeBuffer[4096];
 
 std::uint64_t RunProbe(std::uint64_t steps) {
     std::uint64_t x[8];
     for (int k = 0; k < 8; ++k)
         x[k] = ProbeSeed + static_cast<std::uint64_t>(k);
-    for (std::uint64_t i = 0; i < steps; ++i)
+    const std::uint64_t first = ProbeSeed;
+    std::uint64_t found = 0;
+    for (std::uint64_t i = 0; i < steps; ++i) {
+        // A byte that changes every step, so that no compiler scans once for all the steps.
+        const __m128i needle = _mm_set1_epi8(static_cast<char>(first + i));
+        for (int offset = 0; offset < 4096; offset += 64) {
+            const auto* line = reinterpret_cast<const __m128i*>(ProbeBuffer + offset);
+            const __m128i hits =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_load_si128(line), needle),
+                                          _mm_cmpeq_epi8(_mm_load_si128(line + 1), needle)),
+                             _mm_or_si128(_mm_cmpeq_epi8(_mm_load_si128(line + 2), needle),
+                                          _mm_cmpeq_epi8(_mm_load_si128(line + 3), needle)));
+            found += static_cast<unsigned>(_mm_movemask_epi8(hits));
+        }
         for (int k = 0; k < 8; ++k)
             x[k] = x[k] * 0x9E3779B97F4A7C15ull + i;
-    std::uint64_t sum = 0;
+    }
+    std::uint64_t sum = found;
     for (int k = 0; k < 8; ++k)
         sum ^= x[k];
     return sum;
@@ -347,6 +382,54 @@ std::uint64_t TimeProbe(std::uint64_t steps) {
     const std::uint64_t t0 = ReadTimeStamp();
     ProbeSink = RunProbe(steps);
     return ReadTimeStamp() - t0;
+}
+
+// The probe's steps for about SampleTicks on this host as it is now.
+std::uint64_t ProbeSteps() {
+    std::uint64_t steps = 16;
+    while (TimeProbe(steps) < SampleTicks / 4)
+        steps *= 2;
+    std::uint64_t best = ~std::uint64_t{0};
+    for (int k = 0; k < 3; ++k)
+        best = std::min(best, TimeProbe(steps));
+    return std::max<std::uint64_t>(
+        1, static_cast<std::uint64_t>(static_cast<double>(steps) * SampleTicks /
+                                      static_cast<double>(best)));
+}
+
+// ---- where the rounds run ----
+
+// The processors a child takes its rounds on, in turn. On a shared host each processor goes
+// through states that slow one routine and not another (string_view::find by 4 to 16 % while
+// InstrQV stays), and a process kept on one processor keeps its state for seconds, so the
+// figures of separate processes differed by up to 8 %. Rounds that move from processor to
+// processor see many states, and every process the same mixture. Only the processors whose probe
+// is within `contendedAbove` of the lowest are taken; one whose round came out contended is left
+// out until none is left, and then every processor is looked at again.
+struct Processors {
+    std::vector<std::int32_t> quiet;
+    std::size_t next = 0;
+};
+
+void FindQuietProcessors(Processors& processors, std::uint64_t probeSteps, double contendedAbove,
+                         std::uint64_t floor) {
+    const std::int32_t count = ProcessorCount();
+    std::vector<std::uint64_t> ticks(static_cast<std::size_t>(count), ~std::uint64_t{0});
+    const std::uint64_t steps = std::max<std::uint64_t>(1, probeSteps / 4);
+    for (std::int32_t k = 0; k < count; ++k) {
+        if (!RunOnProcessor(k)) continue;
+        for (int r = 0; r < 2; ++r)
+            ticks[static_cast<std::size_t>(k)] =
+                std::min(ticks[static_cast<std::size_t>(k)], TimeProbe(steps) * 4);
+    }
+    processors.quiet.clear();
+    processors.next = 0;
+    const std::uint64_t lowest = std::min(floor, *std::min_element(ticks.begin(), ticks.end()));
+    for (std::int32_t k = 0; k < count; ++k)
+        if (static_cast<double>(ticks[static_cast<std::size_t>(k)]) <=
+            contendedAbove * static_cast<double>(lowest))
+            processors.quiet.push_back(k);
+    if (processors.quiet.empty()) RunOnAnyProcessor();
 }
 
 // A small generator for the shuffles: the same sequence in every run of one child.
@@ -393,11 +476,11 @@ struct Round {
 };
 
 // A child's measurement of one task: rounds at every placement until each has `rounds` kept ones
-// (probe within options.contendedAbove of the lowest seen), or RoundLimitFactor times as many
-// were tried. Prints one line per round for the parent:
-// "round <A/A: 1, else 0> <placement> <probe> <A> <A> <other> <other>".
+// (probe within options.contendedAbove of `probeFloor`, the lowest probe seen in this process or
+// by the parent), or RoundLimitFactor times as many were tried. Prints one line per round for
+// the parent: "round <A/A: 1, else 0> <placement> <probe> <A> <A> <other> <other>".
 int MeasureTask(const Options& options, const Routine& a, const Routine& b, const Task& task,
-                std::uint64_t probeSteps) {
+                std::uint64_t probeSteps, std::uint64_t& probeFloor, Processors& processors) {
     std::vector<SearchCall> calls;
     for (const SearchCall& call : task.calls)
         if (Serves(*a.entry, call) && Serves(*b.entry, call)) calls.push_back(call);
@@ -449,12 +532,16 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
     // loses from the first cancels. The B/A rounds come first, then the A/A rounds apart from
     // them. Every placement runs the same sequence of batches, and so does every process.
     Shuffle shuffle{0x2545F4914F6CDD1Dull ^ static_cast<std::uint64_t>(options.child)};
-    std::uint64_t probeFloor = ~std::uint64_t{0}; // of this task
     const std::size_t warm = std::min(count, n);  // every distinct call of a batch, once
     bool enough = true;
     // One round at placement p on batch `batchIndex`: the five samples into `ticks`.
+    std::int32_t processor = -1; // where the last round ran
     auto runRound = [&](int self, int p, int batchIndex, std::uint64_t(&ticks)[5]) {
         takeBatch(static_cast<std::size_t>(batchIndex) * count % n, count);
+        if (!processors.quiet.empty()) {
+            processor = processors.quiet[processors.next++ % processors.quiet.size()];
+            if (!RunOnProcessor(processor)) processor = -1;
+        }
         // Slots: 0 the probe, 1 and 4 A, 2 and 3 the other; or A in the middle.
         std::vector<int> slots =
             shuffle.Next() % 2 ? std::vector<int>{1, 2, 3, 4} : std::vector<int>{2, 1, 4, 3};
@@ -496,6 +583,15 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
                                   static_cast<double>(ticks[2]) * static_cast<double>(ticks[3])};
                 probeFloor = std::min(probeFloor, round.probe);
                 rounds.push_back(round);
+                if (static_cast<double>(round.probe) >
+                        options.contendedAbove * static_cast<double>(probeFloor) &&
+                    processor >= 0) {
+                    auto& quiet = processors.quiet;
+                    quiet.erase(std::remove(quiet.begin(), quiet.end(), processor), quiet.end());
+                    if (quiet.empty())
+                        FindQuietProcessors(processors, probeSteps, options.contendedAbove,
+                                            probeFloor);
+                }
                 std::printf("round %d %d %llu %llu %llu %llu %llu\n", self, p,
                             static_cast<unsigned long long>(ticks[0]),
                             static_cast<unsigned long long>(ticks[1]),
@@ -567,14 +663,11 @@ struct Figure {
 // The placement spread is the range of the per-placement medians over all processes.
 Figure MakeFigure(const std::string& workload, const std::string& pair,
                   const std::vector<ProcessTask>& processes, double contendedAbove,
-                  bool againstItself, int placements) {
+                  std::uint64_t floor, bool againstItself, int placements) {
     Figure f{workload, pair, "undecided", 0, 0, 0, 0, 0, 0, 0, 0};
     std::vector<double> processFigures, pooled;
     std::vector<std::vector<double>> byPlacement(static_cast<std::size_t>(placements));
     for (std::size_t k = 0; k < processes.size(); ++k) {
-        std::uint64_t floor = ~std::uint64_t{0};
-        for (const Round& r : processes[k].rounds)
-            floor = std::min(floor, r.probe);
         std::vector<std::vector<double>> mine(static_cast<std::size_t>(placements));
         for (const Round& r : processes[k].rounds) {
             if (r.self != (againstItself ? 1 : 0)) continue;
@@ -792,16 +885,16 @@ int main(int argc, char** argv) {
 
     if (options.child >= 0) {
         RaisePriority();
-        // The probe's length: about SampleTicks on this host as it is now.
-        std::uint64_t steps = 1024;
-        while (TimeProbe(steps) < SampleTicks / 4)
-            steps *= 2;
-        steps = static_cast<std::uint64_t>(static_cast<double>(steps) * SampleTicks /
-                                           static_cast<double>(TimeProbe(steps)));
+        // The parent gives every child the same probe, so that their probes compare.
+        const std::uint64_t steps = options.probeSteps > 0 ? options.probeSteps : ProbeSteps();
+        std::uint64_t floor = options.probeFloor > 0 ? options.probeFloor : ~std::uint64_t{0};
+        Processors processors;
+        if (!options.stay) FindQuietProcessors(processors, steps, options.contendedAbove, floor);
         for (const Task* task : tasks) {
-            const int code = MeasureTask(options, a, b, *task, steps);
+            const int code = MeasureTask(options, a, b, *task, steps, floor, processors);
             if (code != ExitDone) return code;
         }
+        RunOnAnyProcessor();
         RestorePriority();
         return ExitDone;
     }
@@ -819,11 +912,15 @@ int main(int argc, char** argv) {
 
     const std::string self = ProgramPath().empty() ? std::string(argv[0]) : ProgramPath();
     std::vector<std::vector<ProcessTask>> byProcess;
+    const std::uint64_t probeSteps = ProbeSteps();
+    std::uint64_t probeFloor = ~std::uint64_t{0};
     for (int k = 0; k < options.processes; ++k) {
         std::vector<std::string> arguments{self};
         for (int i = 1; i < argc; ++i)
             arguments.push_back(argv[i]);
         arguments.push_back("--child=" + std::to_string(k));
+        arguments.push_back("--probe-steps=" + std::to_string(probeSteps));
+        if (k > 0) arguments.push_back("--probe-floor=" + std::to_string(probeFloor));
         std::vector<const char*> pointers;
         for (const std::string& argument : arguments)
             pointers.push_back(argument.c_str());
@@ -837,6 +934,9 @@ int main(int argc, char** argv) {
                          code);
             return ExitBadInput;
         }
+        for (const ProcessTask& task : mine)
+            for (const Round& r : task.rounds)
+                probeFloor = std::min(probeFloor, r.probe);
         byProcess.push_back(std::move(mine));
     }
 
@@ -863,7 +963,7 @@ int main(int argc, char** argv) {
         contended = contended || taskContended;
         for (bool againstItself : {false, true}) {
             Figure f = MakeFigure(tasks[t]->name, againstItself ? "A/A" : "B/A", processes,
-                                  options.contendedAbove, againstItself, used);
+                                  options.contendedAbove, probeFloor, againstItself, used);
             if (taskContended) f.verdict = "contended";
             std::printf("%-30s %-4s %7.4f %8.4f-%-8.4f %8.4f-%-8.4f %9.4f %7zu  %s\n",
                         againstItself ? "" : f.workload.c_str(), f.pair.c_str(), f.ratio, f.low,

@@ -33,6 +33,13 @@ void PauseMilliseconds(std::uint32_t milliseconds);
 void RaisePriority();
 void RestorePriority();
 
+// The processors this process may run on, counted (at least 1), and a move of the calling thread
+// onto the `index`-th of them, counted the same way; false when the system refused it.
+// RunOnAnyProcessor lets the thread run on all of them again.
+std::int32_t ProcessorCount();
+bool RunOnProcessor(std::int32_t index);
+void RunOnAnyProcessor();
+
 // Readies the console for a run. On a POSIX terminal, echo goes off for the whole run, so keys
 // typed meanwhile do not land in the report, and the terminal's own mode comes back on every way
 // out: the normal end; every signal whose default action ends the process, unless it was

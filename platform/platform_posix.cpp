@@ -11,6 +11,9 @@
 #include <initializer_list>
 
 #include <poll.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -333,6 +336,56 @@ void RaisePriority() {
 void RestorePriority() {
     setpriority(PRIO_PROCESS, 0, SavedNice);
 }
+
+#if defined(__linux__)
+namespace {
+
+// The processors allowed when the process first asked, in the system's order.
+const cpu_set_t& AllowedProcessors() {
+    static const cpu_set_t allowed = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) != 0) CPU_ZERO(&set);
+        return set;
+    }();
+    return allowed;
+}
+
+} // namespace
+
+std::int32_t ProcessorCount() {
+    const int count = CPU_COUNT(&AllowedProcessors());
+    return count > 0 ? count : 1;
+}
+
+bool RunOnProcessor(std::int32_t index) {
+    const cpu_set_t& allowed = AllowedProcessors();
+    for (int cpu = 0, seen = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed)) continue;
+        if (seen++ != index) continue;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        return sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    return false;
+}
+
+void RunOnAnyProcessor() {
+    if (CPU_COUNT(&AllowedProcessors()) > 0)
+        sched_setaffinity(0, sizeof(cpu_set_t), &AllowedProcessors());
+}
+#else
+std::int32_t ProcessorCount() {
+    return 1;
+}
+
+bool RunOnProcessor(std::int32_t) {
+    return false;
+}
+
+void RunOnAnyProcessor() {}
+#endif
 
 void StartConsole() {
     if (!GuardTerminal()) return;

@@ -34,6 +34,38 @@ void RestorePriority() {
     SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
 }
 
+namespace {
+
+DWORD_PTR AllowedProcessors() {
+    DWORD_PTR process = 0, system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 0;
+    return process;
+}
+
+} // namespace
+
+std::int32_t ProcessorCount() {
+    std::int32_t count = 0;
+    for (DWORD_PTR mask = AllowedProcessors(); mask != 0; mask &= mask - 1)
+        ++count;
+    return count > 0 ? count : 1;
+}
+
+bool RunOnProcessor(std::int32_t index) {
+    std::int32_t seen = 0;
+    for (DWORD_PTR mask = AllowedProcessors(); mask != 0; mask &= mask - 1) {
+        if (seen++ != index) continue;
+        const DWORD_PTR lowest = mask & (~mask + 1);
+        return SetThreadAffinityMask(GetCurrentThread(), lowest) != 0;
+    }
+    return false;
+}
+
+void RunOnAnyProcessor() {
+    if (const DWORD_PTR allowed = AllowedProcessors())
+        SetThreadAffinityMask(GetCurrentThread(), allowed);
+}
+
 void StartConsole() {
     // A Windows console does not show keys that no one has read: nothing to switch off.
 }
