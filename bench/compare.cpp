@@ -1,14 +1,16 @@
 // instrbench_compare A B: is B faster or slower than A, and by how much, on each workload.
 //
-// Rounds: each times A, B, B and A (or B, A, A, B) on one batch of calls, and a fixed
-// throughput probe, at a random place among them; every sample is about a million ticks of
-// calls and follows an untimed, checked pass over them. A workload's figure is the median
-// per-round ratio B / A, with a distribution-free 95 % interval (order statistics of the
-// binomial). A round whose probe is well above the lowest probe seen ran on a contended host
-// and is dropped. The whole measurement runs in several child processes (this program again,
-// with --child), each with a fresh address layout, and at each offset past a 64-byte line the
-// routines were built at (bench/placement.hpp). A/A rounds are part of every report. Needs no
-// Google Benchmark, so it runs in the 32-bit and the Windows builds.
+// Rounds: each times A, B, B and A (or B, A, A, B) on one batch of calls, and a fixed probe of
+// vector and multiply throughput, at a random place among them; every sample is about a million
+// ticks of calls and follows an untimed, checked pass over them. A workload's figure is the
+// median per-round ratio B / A, with a distribution-free 95 % interval (order statistics of the
+// binomial). A round whose probe is well above the lowest probe any process saw ran on a
+// contended host and is dropped. Each round runs on the next of the processors whose probe was
+// near that floor, so no one processor's state decides a figure. The whole measurement runs in
+// several child processes (this program again, with --child), each with a fresh address layout,
+// and at each offset past a 64-byte line the routines were built at (bench/placement.hpp). A/A
+// rounds are part of every report. Needs no Google Benchmark, so it runs in the 32-bit and the
+// Windows builds.
 #include "bench/placement.hpp"
 #include "bench/workloads.hpp"
 #include "platform/platform.hpp"

@@ -2,7 +2,8 @@
 # The repeat experiments behind instrbench_compare's figures in the README: A/A for the same
 # function and for an identical copy at other addresses, planted slowdowns of about 3 % and
 # 10 % in InstrQV, the spread of cross-routine figures over separate invocations, and the time of
-# a default comparison. Usage: bench/compare_targets.sh [build dir] [runs]  (default:
+# a default comparison; the cross-routine figures also with --stay, each child's rounds kept on
+# one processor. Usage: bench/compare_targets.sh [build dir] [runs]  (default:
 # build/default, 20). Takes about ten minutes; the host should be otherwise idle.
 set -eu
 build=${1:-build/default}
@@ -37,12 +38,14 @@ done
 rm -f /tmp/compare_targets.$$
 
 for b in strstr string_view_find; do
-    echo "== 5 invocations of InstrQV $b on Mainstr/sum"
-    for i in 1 2 3 4 5; do figure InstrQV $b; done |
+  for stay in "" --stay; do
+    echo "== 5 invocations of InstrQV $b on Mainstr/sum${stay:+ with $stay}"
+    for i in 1 2 3 4 5; do figure InstrQV $b $stay; done |
         awk '{ print "  " $0; r[NR] = $1 } END {
             min = r[1]; max = r[1];
             for (k in r) { if (r[k] < min) min = r[k]; if (r[k] > max) max = r[k] }
             printf "  max/min %.4f\n", max / min }'
+  done
 done
 
 echo "== a default comparison: InstrQV strstr (Mainstr and the 4 KiB and 64 KiB sets)"
