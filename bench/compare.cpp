@@ -5,11 +5,11 @@
 // ticks of calls and follows an untimed, checked pass over them. A workload's figure is the
 // median per-round ratio B / A, with a distribution-free 95 % interval (order statistics of the
 // binomial). A round whose probe is well above the lowest probe any process saw ran on a
-// contended host and is dropped. Each round runs on the next of the processors whose probe was
-// near that floor, so no one processor's state decides a figure. The whole measurement runs in
-// several child processes (this program again, with --child), each with a fresh address layout,
-// and at each offset past a 64-byte line the routines were built at (bench/placement.hpp). A/A
-// rounds are part of every report. Needs no Google Benchmark, so it runs in the 32-bit and the
+// contended host and is dropped. Each placement's rounds run on the next of the processors whose
+// probe was near that floor, so no one processor's state decides a figure. The whole measurement
+// runs in several child processes (this program again, with --child), each with a fresh address
+// layout, and at each offset past a 64-byte line the routines were built at (bench/placement.hpp).
+// A/A rounds are part of every report. Needs no Google Benchmark, so it runs in the 32-bit and the
 // Windows builds.
 #include "bench/placement.hpp"
 #include "bench/workloads.hpp"
@@ -401,13 +401,15 @@ std::uint64_t ProbeSteps() {
 
 // ---- where the rounds run ----
 
-// The processors a child takes its rounds on, in turn. On a shared host each processor goes
-// through states that slow one routine and not another (string_view::find by 4 to 16 % while
-// InstrQV stays), and a process kept on one processor keeps its state for seconds, so the
-// figures of separate processes differed by up to 8 %. Rounds that move from processor to
-// processor see many states, and every process the same mixture. Only the processors whose probe
-// is within `contendedAbove` of the lowest are taken; one whose round came out contended is left
-// out until none is left, and then every processor is looked at again.
+// The processors a child takes its rounds on, in turn: the next one for each placement and
+// after each contended round. On a shared host a process goes through states that slow one
+// routine and not another (string_view::find by 4 to 12 % while InstrQV stays) and keeps its
+// state for seconds, until it moves to another processor; so the figures of separate processes
+// differed by up to 8 %. Rounds on several processors see several states. Moving every round
+// instead lost more rounds to contention: a processor that stays busy is the one the host gives
+// a quiet core. Only the processors whose probe is within `contendedAbove` of the lowest are
+// taken; one whose round came out contended is left out until none is left, and then every
+// processor is looked at again.
 struct Processors {
     std::vector<std::int32_t> quiet;
     std::size_t next = 0;
@@ -534,16 +536,20 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
     // loses from the first cancels. The B/A rounds come first, then the A/A rounds apart from
     // them. Every placement runs the same sequence of batches, and so does every process.
     Shuffle shuffle{0x2545F4914F6CDD1Dull ^ static_cast<std::uint64_t>(options.child)};
-    const std::size_t warm = std::min(count, n);  // every distinct call of a batch, once
+    const std::size_t warm = std::min(count, n); // every distinct call of a batch, once
     bool enough = true;
+    // The rounds move to the next quiet processor with each placement and after a contended
+    // round.
+    std::int32_t processor = -1; // where the rounds run now; -1: where the system puts them
+    auto moveOn = [&] {
+        processor = -1;
+        if (processors.quiet.empty()) return;
+        processor = processors.quiet[processors.next++ % processors.quiet.size()];
+        if (!RunOnProcessor(processor)) processor = -1;
+    };
     // One round at placement p on batch `batchIndex`: the five samples into `ticks`.
-    std::int32_t processor = -1; // where the last round ran
     auto runRound = [&](int self, int p, int batchIndex, std::uint64_t(&ticks)[5]) {
         takeBatch(static_cast<std::size_t>(batchIndex) * count % n, count);
-        if (!processors.quiet.empty()) {
-            processor = processors.quiet[processors.next++ % processors.quiet.size()];
-            if (!RunOnProcessor(processor)) processor = -1;
-        }
         // Slots: 0 the probe, 1 and 4 A, 2 and 3 the other; or A in the middle.
         std::vector<int> slots =
             shuffle.Next() % 2 ? std::vector<int>{1, 2, 3, 4} : std::vector<int>{2, 1, 4, 3};
@@ -573,10 +579,12 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
         const int limit = RoundLimitFactor * wanted;
         // The rounds of one placement in a row, after one that is not counted: the first
         // samples after a change of placement ran 25 % slower, however long the untimed pass.
+        // So after a move to another processor.
         for (int p = 0; p < used; ++p) {
             std::vector<Round> rounds;
             bool done = false;
             std::uint64_t ticks[5] = {};
+            moveOn();
             if (!runRound(self, p, 0, ticks)) return ExitWrongResult;
             for (int r = 0; r < limit && !done; ++r) {
                 if (!runRound(self, p, r, ticks)) return ExitWrongResult;
@@ -593,6 +601,9 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
                     if (quiet.empty())
                         FindQuietProcessors(processors, probeSteps, options.contendedAbove,
                                             probeFloor);
+                    moveOn();
+                    std::uint64_t uncounted[5] = {};
+                    if (!runRound(self, p, r, uncounted)) return ExitWrongResult;
                 }
                 std::printf("round %d %d %llu %llu %llu %llu %llu\n", self, p,
                             static_cast<unsigned long long>(ticks[0]),
