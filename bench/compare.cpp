@@ -44,8 +44,13 @@ enum : int {
 };
 
 constexpr double SampleTicks = 1e6;
-// Rounds tried per round wanted before the host is called contended.
+// Rounds tried per round wanted before a child gives up on a placement.
 constexpr int RoundLimitFactor = 3;
+
+// The A/A check has half as many rounds: it only has to show the noise.
+int AgainstItselfRounds(int rounds) {
+    return std::max(3, (rounds + 1) / 2);
+}
 
 struct Options {
     std::string a, b;
@@ -574,8 +579,7 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
         return true;
     };
     for (int self = 0; self < 2; ++self) {
-        // The A/A check with half as many rounds: it only has to show the noise.
-        const int wanted = self ? std::max(3, (options.rounds + 1) / 2) : options.rounds;
+        const int wanted = self ? AgainstItselfRounds(options.rounds) : options.rounds;
         const int limit = RoundLimitFactor * wanted;
         // The rounds of one placement in a row, after one that is not counted: the first
         // samples after a change of placement ran 25 % slower, however long the untimed pass.
@@ -662,7 +666,6 @@ void MedianInterval(std::vector<double> values, double& low, double& high) {
 
 struct ProcessTask {
     std::vector<Round> rounds;
-    bool contended = false;
 };
 
 struct Figure {
@@ -789,10 +792,6 @@ bool ParseChild(const std::string& output, std::vector<ProcessTask>& tasks) {
             r.a = static_cast<double>(a1) * static_cast<double>(a2);
             r.other = static_cast<double>(other1) * static_cast<double>(other2);
             tasks[static_cast<std::size_t>(current)].rounds.push_back(r);
-        } else if (kind == "end" && current >= 0) {
-            std::string how;
-            fields >> how;
-            tasks[static_cast<std::size_t>(current)].contended = how != "enough";
         }
     }
     return current + 1 == static_cast<int>(tasks.size());
@@ -968,15 +967,24 @@ int main(int argc, char** argv) {
     bool contended = false, tooSlow = false;
     for (std::size_t t = 0; t < tasks.size(); ++t) {
         std::vector<ProcessTask> processes;
-        bool taskContended = false;
-        for (const auto& mine : byProcess) {
+        for (const auto& mine : byProcess)
             processes.push_back(mine[t]);
-            taskContended = taskContended || mine[t].contended;
+        Figure pair[2];
+        bool taskContended = false;
+        for (bool againstItself : {false, true}) {
+            Figure& f = pair[againstItself ? 1 : 0];
+            f = MakeFigure(tasks[t]->name, againstItself ? "A/A" : "B/A", processes,
+                           options.contendedAbove, probeFloor, againstItself, used);
+            // Contended: fewer than two thirds of the rounds asked for had their probe near the
+            // floor of all the processes.
+            const std::size_t wanted = static_cast<std::size_t>(
+                (againstItself ? AgainstItselfRounds(options.rounds) : options.rounds) * used *
+                options.processes);
+            taskContended = taskContended || 3 * f.rounds < 2 * wanted;
         }
         contended = contended || taskContended;
         for (bool againstItself : {false, true}) {
-            Figure f = MakeFigure(tasks[t]->name, againstItself ? "A/A" : "B/A", processes,
-                                  options.contendedAbove, probeFloor, againstItself, used);
+            Figure& f = pair[againstItself ? 1 : 0];
             if (taskContended) f.verdict = "contended";
             std::printf("%-30s %-4s %7.4f %8.4f-%-8.4f %8.4f-%-8.4f %9.4f %7zu  %s\n",
                         againstItself ? "" : f.workload.c_str(), f.pair.c_str(), f.ratio, f.low,
@@ -991,8 +999,9 @@ int main(int argc, char** argv) {
     std::printf("\nverdict: slower or faster when the interval leaves 1 out, every process agrees "
                 "and the difference exceeds the placement spread; otherwise undecided\n");
     if (contended)
-        std::printf("the host was contended: too few rounds had their probe within %.2f of its "
-                    "floor; the figures marked so are not to be trusted\n",
+        std::printf("the host was contended: fewer than two thirds of the rounds asked for had "
+                    "their probe within %.2f of the lowest; the figures marked so are not to be "
+                    "trusted\n",
                     options.contendedAbove);
     if (!options.json.empty() && !WriteJson(options.json, options, figures)) {
         std::fprintf(stderr, "instrbench_compare: cannot write %s\n", options.json.c_str());
