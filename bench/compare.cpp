@@ -46,6 +46,8 @@ enum : int {
 constexpr double SampleTicks = 1e6;
 // Rounds tried per round wanted before a child gives up on a placement.
 constexpr int RoundLimitFactor = 3;
+// The processors each placement's rounds are shared out over, in each child.
+constexpr int ProcessorStints = 3;
 
 // The A/A check has half as many rounds: it only has to show the noise.
 int AgainstItselfRounds(int rounds) {
@@ -581,48 +583,62 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
     for (int self = 0; self < 2; ++self) {
         const int wanted = self ? AgainstItselfRounds(options.rounds) : options.rounds;
         const int limit = RoundLimitFactor * wanted;
-        // The rounds of one placement in a row, after one that is not counted: the first
-        // samples after a change of placement ran 25 % slower, however long the untimed pass.
-        // So after a move to another processor.
-        for (int p = 0; p < used; ++p) {
-            std::vector<Round> rounds;
-            bool done = false;
-            std::uint64_t ticks[5] = {};
+        std::vector<std::vector<Round>> rounds(static_cast<std::size_t>(used));
+        std::vector<int> tried(static_cast<std::size_t>(used), 0);
+        auto kept = [&](const std::vector<Round>& of) {
+            const double floor = static_cast<double>(probeFloor);
+            return static_cast<int>(std::count_if(of.begin(), of.end(), [&](const Round& x) {
+                return static_cast<double>(x.probe) <= options.contendedAbove * floor;
+            }));
+        };
+        // Each placement's rounds are shared out over ProcessorStints processors, and on each
+        // processor every placement takes its share in turn, so that every placement sees the
+        // same processors: the placement spread is then the placements', not the processors'.
+        // A placement's rounds run in a row, after one that is not counted: the first samples
+        // after a change of placement ran 25 % slower, however long the untimed pass. So after
+        // a move to another processor.
+        for (int stint = 1; stint <= ProcessorStints; ++stint) {
             moveOn();
-            if (!runRound(self, p, 0, ticks)) return ExitWrongResult;
-            for (int r = 0; r < limit && !done; ++r) {
-                if (!runRound(self, p, r, ticks)) return ExitWrongResult;
-                const Round round{self, p, ticks[0],
-                                  static_cast<double>(ticks[1]) * static_cast<double>(ticks[4]),
-                                  static_cast<double>(ticks[2]) * static_cast<double>(ticks[3])};
-                probeFloor = std::min(probeFloor, round.probe);
-                rounds.push_back(round);
-                if (static_cast<double>(round.probe) >
-                        options.contendedAbove * static_cast<double>(probeFloor) &&
-                    processor >= 0) {
-                    auto& quiet = processors.quiet;
-                    quiet.erase(std::remove(quiet.begin(), quiet.end(), processor), quiet.end());
-                    if (quiet.empty())
-                        FindQuietProcessors(processors, probeSteps, options.contendedAbove,
-                                            probeFloor);
-                    moveOn();
-                    std::uint64_t uncounted[5] = {};
-                    if (!runRound(self, p, r, uncounted)) return ExitWrongResult;
+            const int share = (wanted * stint + ProcessorStints - 1) / ProcessorStints;
+            const int tries = (limit * stint + ProcessorStints - 1) / ProcessorStints;
+            for (int p = 0; p < used; ++p) {
+                auto& mine = rounds[static_cast<std::size_t>(p)];
+                int& r = tried[static_cast<std::size_t>(p)];
+                std::uint64_t ticks[5] = {};
+                if (kept(mine) < share && r < tries && !runRound(self, p, r, ticks))
+                    return ExitWrongResult;
+                for (; kept(mine) < share && r < tries; ++r) {
+                    if (!runRound(self, p, r, ticks)) return ExitWrongResult;
+                    const Round round{self, p, ticks[0],
+                                      static_cast<double>(ticks[1]) * static_cast<double>(ticks[4]),
+                                      static_cast<double>(ticks[2]) *
+                                          static_cast<double>(ticks[3])};
+                    probeFloor = std::min(probeFloor, round.probe);
+                    mine.push_back(round);
+                    std::printf("round %d %d %llu %llu %llu %llu %llu\n", self, p,
+                                static_cast<unsigned long long>(ticks[0]),
+                                static_cast<unsigned long long>(ticks[1]),
+                                static_cast<unsigned long long>(ticks[4]),
+                                static_cast<unsigned long long>(ticks[2]),
+                                static_cast<unsigned long long>(ticks[3]));
+                    if (static_cast<double>(round.probe) >
+                            options.contendedAbove * static_cast<double>(probeFloor) &&
+                        processor >= 0) {
+                        auto& quiet = processors.quiet;
+                        quiet.erase(std::remove(quiet.begin(), quiet.end(), processor),
+                                    quiet.end());
+                        if (quiet.empty())
+                            FindQuietProcessors(processors, probeSteps, options.contendedAbove,
+                                                probeFloor);
+                        moveOn();
+                        std::uint64_t uncounted[5] = {};
+                        if (!runRound(self, p, r, uncounted)) return ExitWrongResult;
+                    }
                 }
-                std::printf("round %d %d %llu %llu %llu %llu %llu\n", self, p,
-                            static_cast<unsigned long long>(ticks[0]),
-                            static_cast<unsigned long long>(ticks[1]),
-                            static_cast<unsigned long long>(ticks[4]),
-                            static_cast<unsigned long long>(ticks[2]),
-                            static_cast<unsigned long long>(ticks[3]));
-                const double floor = static_cast<double>(probeFloor);
-                const auto kept = std::count_if(rounds.begin(), rounds.end(), [&](const Round& x) {
-                    return static_cast<double>(x.probe) <= options.contendedAbove * floor;
-                });
-                done = kept >= wanted;
             }
-            enough = enough && done;
         }
+        for (const auto& mine : rounds)
+            enough = enough && kept(mine) >= wanted;
     }
     std::printf("end %s\n", enough ? "enough" : "contended");
     std::fflush(stdout);
