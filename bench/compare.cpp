@@ -66,8 +66,8 @@ struct Options {
     int child = -1;     // the child's index, in a child process
     // In a child: the probe's steps, and the lowest probe the processes before it saw.
     std::uint64_t probeSteps = 0, probeFloor = 0;
-    // A round whose probe took this many times the task's lowest probe ran on a contended host
-    // and is dropped.
+    // A round whose probe took this many times the lowest probe of any process ran on a
+    // contended host and is dropped.
     double contendedAbove = 1.15;
     bool stay = false; // every round on the processor the child started on
 };
@@ -142,7 +142,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
                              static_cast<int>(std::strcspn(arg, "=")), arg, value.c_str());
                 return false;
             }
-            (arg[8] == 's' ? options.probeSteps : options.probeFloor) = parsed;
+            const bool steps = std::strncmp(arg, "--probe-steps", 13) == 0;
+            (steps ? options.probeSteps : options.probeFloor) = parsed;
         } else if (TakeValue(argc, argv, i, "--rounds", value) ||
                    TakeValue(argc, argv, i, "--processes", value) ||
                    TakeValue(argc, argv, i, "--placements", value) ||
@@ -353,9 +354,10 @@ bool CheckAll(const Routine& routine, const Prepared& prepared, const std::strin
 
 // Fixed work that competes for what the routines use: each step scans a 4 KiB buffer in the
 // first-level cache with 16-byte loads, compares and byte masks, and advances eight independent
-// multiply chains. On a shared host another guest's thread on the same core slows the scan by up
-// to 2.2 times and the chains by up to 1.5, while a chain of dependent loads hardly moves; a
-// probe of multiplies alone missed states that made InstrQV 1.8 times slower.
+// multiply chains. On a shared host another guest's thread on the same core slowed the scan by up
+// to 1.75 times where the chains moved 1.3 and a chain of dependent loads 1.15
+// (bench/measure/host_states.sh): a probe of multiplies alone let rounds pass for quiet in which
+// the vector units were shared.
 volatile std::uint64_t ProbeSeed = 3;
 volatile std::uint64_t ProbeSink = 0;
 alignas(64) unsigned char ProbeBuffer[4096];
@@ -408,15 +410,14 @@ std::uint64_t ProbeSteps() {
 
 // ---- where the rounds run ----
 
-// The processors a child takes its rounds on, in turn: the next one for each placement and
-// after each contended round. On a shared host a process goes through states that slow one
-// routine and not another (string_view::find by 4 to 12 % while InstrQV stays) and keeps its
-// state for seconds, until it moves to another processor; so the figures of separate processes
-// differed by up to 8 %. Rounds on several processors see several states. Moving every round
-// instead lost more rounds to contention: a processor that stays busy is the one the host gives
-// a quiet core. Only the processors whose probe is within `contendedAbove` of the lowest are
-// taken; one whose round came out contended is left out until none is left, and then every
-// processor is looked at again.
+// The processors a child takes its rounds on, in turn: the next one for each stint and after
+// each contended round. On a shared host a process goes through states that slow one routine
+// and not another (string_view::find by up to 9 % while InstrQV stays) and keeps its state until
+// it moves to another processor; so the figures of separate processes differed by up to 8 %.
+// Rounds on several processors see several states. Moving before every round lost more rounds
+// to contention than moving now and then. Only the processors whose probe is within
+// `contendedAbove` of the lowest are taken; one whose round came out contended is left out
+// until none is left, and then every processor is looked at again.
 struct Processors {
     std::vector<std::int32_t> quiet;
     std::size_t next = 0;
@@ -545,8 +546,7 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
     Shuffle shuffle{0x2545F4914F6CDD1Dull ^ static_cast<std::uint64_t>(options.child)};
     const std::size_t warm = std::min(count, n); // every distinct call of a batch, once
     bool enough = true;
-    // The rounds move to the next quiet processor with each placement and after a contended
-    // round.
+    // The rounds move to the next quiet processor with each stint and after a contended round.
     std::int32_t processor = -1; // where the rounds run now; -1: where the system puts them
     auto moveOn = [&] {
         processor = -1;
