@@ -64,8 +64,10 @@ struct Options {
     int processes = 5;
     int placements = 0; // 0: every placement built
     int child = -1;     // the child's index, in a child process
-    // In a child: the probe's steps, and the lowest probe the processes before it saw.
+    // In a child: the probe's steps, the lowest probe the processes before it saw, and the
+    // tasks to measure (indices among the chosen ones; empty: all).
     std::uint64_t probeSteps = 0, probeFloor = 0;
+    std::vector<std::size_t> only;
     // A round whose probe took this many times the lowest probe of any process ran on a
     // contended host and is dropped.
     double contendedAbove = 1.15;
@@ -160,6 +162,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
              : flag == "--processes"  ? options.processes
              : flag == "--placements" ? options.placements
                                       : options.child) = count;
+        } else if (TakeValue(argc, argv, i, "--only", value)) {
+            std::istringstream indices(value);
+            std::string index;
+            while (std::getline(indices, index, ','))
+                options.only.push_back(
+                    static_cast<std::size_t>(std::strtoul(index.c_str(), nullptr, 10)));
         } else if (std::strcmp(arg, "--stay") == 0) {
             options.stay = true;
         } else if (arg[0] == '-' && arg[1] == '-') {
@@ -690,12 +698,13 @@ struct Figure {
     std::size_t rounds, dropped;
 };
 
-// Per process: the median over placements of the per-placement median ratio; the figure is the
-// median of those, with their range. The interval is over every kept round of every process.
-// The placement spread is the range of the per-placement medians over all processes.
+// Per process: the median over placements (those with `fewest` kept rounds or more) of the
+// per-placement median ratio; the figure is the median of those, with their range. The interval
+// is over every kept round of every process. The placement spread is the range of the
+// per-placement medians over all processes.
 Figure MakeFigure(const std::string& workload, const std::string& pair,
                   const std::vector<ProcessTask>& processes, double contendedAbove,
-                  std::uint64_t floor, bool againstItself, int placements) {
+                  std::uint64_t floor, bool againstItself, int placements, std::size_t fewest) {
     Figure f{workload, pair, "undecided", 0, 0, 0, 0, 0, 0, 0, 0};
     std::vector<double> processFigures, pooled;
     std::vector<std::vector<double>> byPlacement(static_cast<std::size_t>(placements));
@@ -712,9 +721,12 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
             byPlacement[static_cast<std::size_t>(r.placement)].push_back(ratio);
             pooled.push_back(ratio);
         }
+        // A placement with fewer than `fewest` kept rounds in a process (one that met a wave of
+        // contention) says too little to set that process's figure; its rounds still count in
+        // the interval.
         std::vector<double> medians;
         for (const auto& ratios : mine)
-            if (!ratios.empty()) medians.push_back(Median(ratios));
+            if (!ratios.empty() && ratios.size() >= fewest) medians.push_back(Median(ratios));
         if (!medians.empty()) processFigures.push_back(Median(medians));
     }
     f.rounds = pooled.size();
@@ -787,7 +799,8 @@ bool WriteJson(const std::string& path, const Options& options,
     return std::fclose(file) == 0;
 }
 
-// Reads one child's lines into `tasks`, in the order the child measured them.
+// Reads one child's lines into `tasks`, one for each task it measured, in the order it measured
+// them.
 bool ParseChild(const std::string& output, std::vector<ProcessTask>& tasks) {
     std::istringstream lines(output);
     std::string line;
@@ -918,8 +931,11 @@ int main(int argc, char** argv) {
         std::uint64_t floor = options.probeFloor > 0 ? options.probeFloor : ~std::uint64_t{0};
         Processors processors;
         if (!options.stay) FindQuietProcessors(processors, steps, options.contendedAbove, floor);
-        for (const Task* task : tasks) {
-            const int code = MeasureTask(options, a, b, *task, steps, floor, processors);
+        for (std::size_t t = 0; t < tasks.size(); ++t) {
+            if (!options.only.empty() &&
+                std::find(options.only.begin(), options.only.end(), t) == options.only.end())
+                continue;
+            const int code = MeasureTask(options, a, b, *tasks[t], steps, floor, processors);
             if (code != ExitDone) return code;
         }
         RunOnAnyProcessor();
@@ -938,66 +954,116 @@ int main(int argc, char** argv) {
         }
     }
 
+    const int placements = static_cast<int>(std::max(a.placements.size(), b.placements.size()));
+    const int used = options.placements > 0 ? std::min(options.placements, placements) : placements;
     const std::string self = ProgramPath().empty() ? std::string(argv[0]) : ProgramPath();
-    std::vector<std::vector<ProcessTask>> byProcess;
+    // Every task's rounds, one entry for each process that measured it.
+    std::vector<std::vector<ProcessTask>> byTask(tasks.size());
     const std::uint64_t probeSteps = ProbeSteps();
     std::uint64_t probeFloor = ~std::uint64_t{0};
-    for (int k = 0; k < options.processes; ++k) {
+    // Runs child k on the tasks `only` (indices into `tasks`); false when it failed.
+    auto runChild = [&](int k, const std::vector<std::size_t>& only, std::int32_t& code) {
         std::vector<std::string> arguments{self};
         for (int i = 1; i < argc; ++i)
             arguments.push_back(argv[i]);
         arguments.push_back("--child=" + std::to_string(k));
         arguments.push_back("--probe-steps=" + std::to_string(probeSteps));
         if (k > 0) arguments.push_back("--probe-floor=" + std::to_string(probeFloor));
+        std::string list;
+        for (std::size_t t : only)
+            list += (list.empty() ? "" : ",") + std::to_string(t);
+        if (only.size() < tasks.size()) arguments.push_back("--only=" + list);
         std::vector<const char*> pointers;
         for (const std::string& argument : arguments)
             pointers.push_back(argument.c_str());
         pointers.push_back(nullptr);
         std::string output;
-        const std::int32_t code = RunChild(pointers.data(), output);
-        if (code == ExitWrongResult) return ExitWrongResult;
-        std::vector<ProcessTask> mine(tasks.size());
-        if (code != ExitDone || !ParseChild(output, mine)) {
-            std::fprintf(stderr, "instrbench_compare: measuring process %d failed (exit %d)\n", k,
-                         code);
+        code = RunChild(pointers.data(), output);
+        std::vector<ProcessTask> mine(only.size());
+        if (code != ExitDone || !ParseChild(output, mine)) return false;
+        for (std::size_t j = 0; j < only.size(); ++j) {
+            for (const Round& r : mine[j].rounds)
+                probeFloor = std::min(probeFloor, r.probe);
+            byTask[only[j]].push_back(std::move(mine[j]));
+        }
+        return true;
+    };
+    // Contended: fewer than two thirds of the rounds asked for (of B/A or of A/A) had their probe
+    // near the floor of all the processes.
+    auto contendedTask = [&](std::size_t t) {
+        for (int self = 0; self < 2; ++self) {
+            const std::size_t wanted = static_cast<std::size_t>(
+                (self ? AgainstItselfRounds(options.rounds) : options.rounds) * used *
+                options.processes);
+            std::size_t kept = 0;
+            for (const ProcessTask& process : byTask[t])
+                for (const Round& r : process.rounds)
+                    kept += r.self == self &&
+                            static_cast<double>(r.probe) <=
+                                options.contendedAbove * static_cast<double>(probeFloor);
+            if (3 * kept < 2 * wanted) return true;
+        }
+        return false;
+    };
+    std::vector<std::size_t> all(tasks.size());
+    for (std::size_t t = 0; t < tasks.size(); ++t)
+        all[t] = t;
+    const auto started = std::chrono::steady_clock::now();
+    int children = 0, extra = 0;
+    for (; children < options.processes; ++children) {
+        std::int32_t code = 0;
+        if (!runChild(children, all, code)) {
+            if (code == ExitWrongResult) return ExitWrongResult;
+            std::fprintf(stderr, "instrbench_compare: measuring process %d failed (exit %d)\n",
+                         children, code);
             return ExitBadInput;
         }
-        for (const ProcessTask& task : mine)
-            for (const Round& r : task.rounds)
-                probeFloor = std::min(probeFloor, r.probe);
-        byProcess.push_back(std::move(mine));
+    }
+    // Waves of contention on a shared host can leave a workload short of quiet rounds. More
+    // processes measure just those workloads, up to as many again as asked for and for no longer
+    // than the first ones took; their rounds join the others.
+    const auto firstPass = std::chrono::steady_clock::now() - started;
+    while (extra < options.processes &&
+           std::chrono::steady_clock::now() - started < 2 * firstPass) {
+        std::vector<std::size_t> short_;
+        for (std::size_t t = 0; t < tasks.size(); ++t)
+            if (contendedTask(t)) short_.push_back(t);
+        if (short_.empty()) break;
+        std::int32_t code = 0;
+        if (!runChild(children, short_, code)) {
+            if (code == ExitWrongResult) return ExitWrongResult;
+            std::fprintf(stderr, "instrbench_compare: measuring process %d failed (exit %d)\n",
+                         children, code);
+            return ExitBadInput;
+        }
+        ++children;
+        ++extra;
     }
 
-    const int placements = static_cast<int>(std::max(a.placements.size(), b.placements.size()));
-    const int used = options.placements > 0 ? std::min(options.placements, placements) : placements;
     std::printf("instrbench_compare: B = %s against A = %s, ratio of ticks B / A (below 1: B is "
                 "faster)\n",
                 options.b.c_str(), options.a.c_str());
-    std::printf("%d processes, %d placements (%s at %s; %s at %s bytes past a 64-byte line), %d "
+    std::string more;
+    if (extra > 0)
+        more = " (and " + std::to_string(extra) + " more for the workloads short of quiet rounds)";
+    std::printf("%d processes%s, %d placements (%s at %s; %s at %s bytes past a 64-byte line), %d "
                 "kept rounds each\n\n",
-                options.processes, used, options.a.c_str(), PlacementText(a).c_str(),
+                options.processes, more.c_str(), used, options.a.c_str(), PlacementText(a).c_str(),
                 options.b.c_str(), PlacementText(b).c_str(), options.rounds);
     std::printf("%-30s %-4s %7s %17s %17s %9s %7s  %s\n", "workload", "pair", "ratio",
                 "95% interval", "processes", "placement", "rounds", "verdict");
     std::vector<Figure> figures;
     bool contended = false, tooSlow = false;
     for (std::size_t t = 0; t < tasks.size(); ++t) {
-        std::vector<ProcessTask> processes;
-        for (const auto& mine : byProcess)
-            processes.push_back(mine[t]);
+        const std::vector<ProcessTask>& processes = byTask[t];
         Figure pair[2];
-        bool taskContended = false;
-        for (bool againstItself : {false, true}) {
-            Figure& f = pair[againstItself ? 1 : 0];
-            f = MakeFigure(tasks[t]->name, againstItself ? "A/A" : "B/A", processes,
-                           options.contendedAbove, probeFloor, againstItself, used);
-            // Contended: fewer than two thirds of the rounds asked for had their probe near the
-            // floor of all the processes.
-            const std::size_t wanted = static_cast<std::size_t>(
-                (againstItself ? AgainstItselfRounds(options.rounds) : options.rounds) * used *
-                options.processes);
-            taskContended = taskContended || 3 * f.rounds < 2 * wanted;
-        }
+        const bool taskContended = contendedTask(t);
+        for (bool againstItself : {false, true})
+            pair[againstItself ? 1 : 0] = MakeFigure(
+                tasks[t]->name, againstItself ? "A/A" : "B/A", processes, options.contendedAbove,
+                probeFloor, againstItself, used,
+                static_cast<std::size_t>(std::min(
+                    3, againstItself ? AgainstItselfRounds(options.rounds) : options.rounds)));
         contended = contended || taskContended;
         for (bool againstItself : {false, true}) {
             Figure& f = pair[againstItself ? 1 : 0];
