@@ -1,6 +1,6 @@
 # Runs instrbench_compare (COMPARE, with RUNNER in front of it when set, such as wine) and checks
 # what it says. MODE=short: a short comparison prints its table and JSON; it may end with code 3
-# on a contended host, never otherwise. MODE=bad_input: each bad input ends with code 1 and a
+# on a contended host, never otherwise; one with no room above the probe's floor ends with 3. MODE=bad_input: each bad input ends with code 1 and a
 # message that names it. MODE=wrong (COMPARE the selftest build): a wrong routine ends the run
 # with code 2 before anything is timed.
 set(run ${RUNNER} ${COMPARE})
@@ -49,6 +49,20 @@ if(MODE STREQUAL "short")
             message(FATAL_ERROR "the JSON's figures have no '${field}':\n${text}")
         endif()
     endforeach()
+    # With no room above the floor nearly every round counts as contended: more processes are
+    # tried for the workload, and the run still says contended, in its verdict and exit code.
+    execute_process(COMMAND ${run} InstrQV strstr "--workload=^Mainstr/sum$" --rounds=3
+                            --processes=2 --contended-above=1
+                    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT code EQUAL 3)
+        message(FATAL_ERROR "a run without room above the floor ended with ${code}, not 3:\n${out}${err}")
+    endif()
+    if(NOT out MATCHES "2 processes \\(and [12] more for the workloads short of quiet rounds\\)")
+        message(FATAL_ERROR "no more processes were tried for the contended workload:\n${out}")
+    endif()
+    if(NOT out MATCHES "Mainstr/sum +B/A [^\n]+contended\n")
+        message(FATAL_ERROR "the contended workload is not marked so:\n${out}")
+    endif()
 elseif(MODE STREQUAL "bad_input")
     expect_failure(1 "no routine named 'NoSuchRoutine'.*InstrQV" NoSuchRoutine InstrQV)
     expect_failure(1 "no routine named 'strstrr'.*strstr" InstrQV strstrr)
