@@ -72,12 +72,14 @@ struct Options {
     // contended host and is dropped.
     double contendedAbove = 1.15;
     bool stay = false; // every round on the processor the child started on
+    // Seconds after which no more processes are started for workloads short of quiet rounds.
+    double timeLimit = 60;
 };
 
 void Usage() {
     std::fprintf(stderr, "usage: instrbench_compare A B [--workload REGEX] [--json FILE] "
                          "[--fail-if-slower=PCT] [--text=FILE]... [--rounds=N] [--processes=N] "
-                         "[--placements=N] [--contended-above=X] [--stay]\n");
+                         "[--placements=N] [--contended-above=X] [--stay] [--time-limit=S]\n");
 }
 
 // --name=value or --name value; advances `i` past a separate value.
@@ -122,6 +124,16 @@ bool ParseOptions(int argc, char** argv, Options& options) {
                 std::fprintf(stderr,
                              "instrbench_compare: --fail-if-slower takes a percentage "
                              "of 0 or more, not '%s'\n",
+                             value.c_str());
+                return false;
+            }
+        } else if (TakeValue(argc, argv, i, "--time-limit", value)) {
+            char* end = nullptr;
+            options.timeLimit = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(options.timeLimit >= 0)) {
+                std::fprintf(stderr,
+                             "instrbench_compare: --time-limit takes seconds, 0 or more, not "
+                             "'%s'\n",
                              value.c_str());
                 return false;
             }
@@ -1020,11 +1032,10 @@ int main(int argc, char** argv) {
         }
     }
     // Waves of contention on a shared host can leave a workload short of quiet rounds. More
-    // processes measure just those workloads, up to as many again as asked for and for no longer
-    // than the first ones took; their rounds join the others.
-    const auto firstPass = std::chrono::steady_clock::now() - started;
-    while (extra < options.processes &&
-           std::chrono::steady_clock::now() - started < 2 * firstPass) {
+    // processes measure just those workloads, up to as many again as asked for, started while
+    // the run has taken less than its time limit; their rounds join the others.
+    const auto limit = std::chrono::duration<double>(options.timeLimit);
+    while (extra < options.processes && std::chrono::steady_clock::now() - started < limit) {
         std::vector<std::size_t> short_;
         for (std::size_t t = 0; t < tasks.size(); ++t)
             if (contendedTask(t)) short_.push_back(t);

@@ -75,6 +75,7 @@ elseif(MODE STREQUAL "bad_input")
     expect_failure(1 "empty_text is empty" InstrQV strstr --text=${WORK_DIR}/empty_text)
     expect_failure(1 "give two routines" InstrQV)
     expect_failure(1 "--rounds takes a count" InstrQV strstr --rounds=0)
+    expect_failure(1 "--time-limit takes seconds" InstrQV strstr --time-limit=soon)
 elseif(MODE STREQUAL "wrong")
     expect_failure(2 "wrong result from wrong_on_purpose on Mainstr/sum.*not timed" InstrQV
                    wrong_on_purpose --workload=^Mainstr/sum$ --rounds=3 --processes=1)
