@@ -64,15 +64,18 @@ struct Options {
     int processes = 5;
     int placements = 0; // 0: every placement built
     int child = -1;     // the child's index, in a child process
-    // In a child: the probe's steps, the lowest probe the processes before it saw, and the
-    // tasks to measure (indices among the chosen ones; empty: all).
+    // In a child: the probe's steps, the lowest probe the processes before it saw, the tasks to
+    // measure (indices among the chosen ones; empty: all), and the milliseconds after which it
+    // tries no more rounds than asked for (0: no such time).
     std::uint64_t probeSteps = 0, probeFloor = 0;
     std::vector<std::size_t> only;
+    std::uint64_t deadline = 0;
     // A round whose probe took this many times the lowest probe of any process ran on a
     // contended host and is dropped.
     double contendedAbove = 1.15;
     bool stay = false; // every round on the processor the child started on
-    // Seconds after which no more processes are started for workloads short of quiet rounds.
+    // Seconds after which no round beyond those asked for is tried and no more processes are
+    // started for workloads short of quiet rounds; the first processes share it evenly.
     double timeLimit = 60;
 };
 
@@ -147,6 +150,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
                              value.c_str());
                 return false;
             }
+        } else if (TakeValue(argc, argv, i, "--deadline", value)) {
+            options.deadline = std::strtoull(value.c_str(), nullptr, 10);
         } else if (TakeValue(argc, argv, i, "--probe-steps", value) ||
                    TakeValue(argc, argv, i, "--probe-floor", value)) {
             char* end = nullptr;
@@ -512,7 +517,8 @@ struct Round {
 // by the parent), or RoundLimitFactor times as many were tried. Prints one line per round for
 // the parent: "round <A/A: 1, else 0> <placement> <probe> <A> <A> <other> <other>".
 int MeasureTask(const Options& options, const Routine& a, const Routine& b, const Task& task,
-                std::uint64_t probeSteps, std::uint64_t& probeFloor, Processors& processors) {
+                std::uint64_t probeSteps, std::uint64_t& probeFloor, Processors& processors,
+                std::chrono::steady_clock::time_point deadline) {
     std::vector<SearchCall> calls;
     for (const SearchCall& call : task.calls)
         if (Serves(*a.entry, call) && Serves(*b.entry, call)) calls.push_back(call);
@@ -625,9 +631,13 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
                 auto& mine = rounds[static_cast<std::size_t>(p)];
                 int& r = tried[static_cast<std::size_t>(p)];
                 std::uint64_t ticks[5] = {};
-                if (kept(mine) < share && r < tries && !runRound(self, p, r, ticks))
-                    return ExitWrongResult;
-                for (; kept(mine) < share && r < tries; ++r) {
+                // Past the deadline a placement tries no more rounds than its share asks for.
+                auto more = [&] {
+                    return kept(mine) < share && r < tries &&
+                           (r < share || std::chrono::steady_clock::now() < deadline);
+                };
+                if (more() && !runRound(self, p, r, ticks)) return ExitWrongResult;
+                for (; more(); ++r) {
                     if (!runRound(self, p, r, ticks)) return ExitWrongResult;
                     const Round round{self, p, ticks[0],
                                       static_cast<double>(ticks[1]) * static_cast<double>(ticks[4]),
@@ -943,11 +953,15 @@ int main(int argc, char** argv) {
         std::uint64_t floor = options.probeFloor > 0 ? options.probeFloor : ~std::uint64_t{0};
         Processors processors;
         if (!options.stay) FindQuietProcessors(processors, steps, options.contendedAbove, floor);
+        const auto deadline = options.deadline > 0 ? std::chrono::steady_clock::now() +
+                                                         std::chrono::milliseconds(options.deadline)
+                                                   : std::chrono::steady_clock::time_point::max();
         for (std::size_t t = 0; t < tasks.size(); ++t) {
             if (!options.only.empty() &&
                 std::find(options.only.begin(), options.only.end(), t) == options.only.end())
                 continue;
-            const int code = MeasureTask(options, a, b, *tasks[t], steps, floor, processors);
+            const int code =
+                MeasureTask(options, a, b, *tasks[t], steps, floor, processors, deadline);
             if (code != ExitDone) return code;
         }
         RunOnAnyProcessor();
@@ -973,8 +987,12 @@ int main(int argc, char** argv) {
     std::vector<std::vector<ProcessTask>> byTask(tasks.size());
     const std::uint64_t probeSteps = ProbeSteps();
     std::uint64_t probeFloor = ~std::uint64_t{0};
-    // Runs child k on the tasks `only` (indices into `tasks`); false when it failed.
-    auto runChild = [&](int k, const std::vector<std::size_t>& only, std::int32_t& code) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::duration<double>(options.timeLimit);
+    // Runs child k on the tasks `only` (indices into `tasks`), to try no more rounds than asked
+    // for after `until`; false when it failed.
+    auto runChild = [&](int k, const std::vector<std::size_t>& only,
+                        std::chrono::steady_clock::time_point until, std::int32_t& code) {
         std::vector<std::string> arguments{self};
         for (int i = 1; i < argc; ++i)
             arguments.push_back(argv[i]);
@@ -985,6 +1003,9 @@ int main(int argc, char** argv) {
         for (std::size_t t : only)
             list += (list.empty() ? "" : ",") + std::to_string(t);
         if (only.size() < tasks.size()) arguments.push_back("--only=" + list);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        arguments.push_back("--deadline=" + std::to_string(std::max<long long>(1, left.count())));
         std::vector<const char*> pointers;
         for (const std::string& argument : arguments)
             pointers.push_back(argument.c_str());
@@ -1020,11 +1041,14 @@ int main(int argc, char** argv) {
     std::vector<std::size_t> all(tasks.size());
     for (std::size_t t = 0; t < tasks.size(); ++t)
         all[t] = t;
-    const auto started = std::chrono::steady_clock::now();
     int children = 0, extra = 0;
     for (; children < options.processes; ++children) {
+        // The first processes share the time limit evenly.
+        const auto until =
+            started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                          limit * (children + 1) / options.processes);
         std::int32_t code = 0;
-        if (!runChild(children, all, code)) {
+        if (!runChild(children, all, until, code)) {
             if (code == ExitWrongResult) return ExitWrongResult;
             std::fprintf(stderr, "instrbench_compare: measuring process %d failed (exit %d)\n",
                          children, code);
@@ -1034,14 +1058,15 @@ int main(int argc, char** argv) {
     // Waves of contention on a shared host can leave a workload short of quiet rounds. More
     // processes measure just those workloads, up to as many again as asked for, started while
     // the run has taken less than its time limit; their rounds join the others.
-    const auto limit = std::chrono::duration<double>(options.timeLimit);
     while (extra < options.processes && std::chrono::steady_clock::now() - started < limit) {
         std::vector<std::size_t> short_;
         for (std::size_t t = 0; t < tasks.size(); ++t)
             if (contendedTask(t)) short_.push_back(t);
         if (short_.empty()) break;
         std::int32_t code = 0;
-        if (!runChild(children, short_, code)) {
+        const auto until =
+            started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
+        if (!runChild(children, short_, until, code)) {
             if (code == ExitWrongResult) return ExitWrongResult;
             std::fprintf(stderr, "instrbench_compare: measuring process %d failed (exit %d)\n",
                          children, code);
