@@ -12,6 +12,7 @@
 // A/A rounds are part of every report. Needs no Google Benchmark, so it runs in the 32-bit and the
 // Windows builds.
 #include "bench/placement.hpp"
+#include "bench/probe_scan.hpp"
 #include "bench/workloads.hpp"
 #include "platform/platform.hpp"
 #include "routines/baseline.hpp"
@@ -29,8 +30,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <emmintrin.h>
 
 namespace {
 
@@ -386,25 +385,19 @@ bool CheckAll(const Routine& routine, const Prepared& prepared, const std::strin
 volatile std::uint64_t ProbeSeed = 3;
 volatile std::uint64_t ProbeSink = 0;
 alignas(64) unsigned char ProbeBuffer[4096];
+// Read through a volatile pointer: a compiler that sees the buffer stay zero scans nothing.
+unsigned char* volatile ProbeBufferAddress = ProbeBuffer;
 
 std::uint64_t RunProbe(std::uint64_t steps) {
     std::uint64_t x[8];
     for (int k = 0; k < 8; ++k)
         x[k] = ProbeSeed + static_cast<std::uint64_t>(k);
     const std::uint64_t first = ProbeSeed;
+    const unsigned char* buffer = ProbeBufferAddress;
     std::uint64_t found = 0;
     for (std::uint64_t i = 0; i < steps; ++i) {
         // A byte that changes every step, so that no compiler scans once for all the steps.
-        const __m128i needle = _mm_set1_epi8(static_cast<char>(first + i));
-        for (int offset = 0; offset < 4096; offset += 64) {
-            const auto* line = reinterpret_cast<const __m128i*>(ProbeBuffer + offset);
-            const __m128i hits =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_load_si128(line), needle),
-                                          _mm_cmpeq_epi8(_mm_load_si128(line + 1), needle)),
-                             _mm_or_si128(_mm_cmpeq_epi8(_mm_load_si128(line + 2), needle),
-                                          _mm_cmpeq_epi8(_mm_load_si128(line + 3), needle)));
-            found += static_cast<unsigned>(_mm_movemask_epi8(hits));
-        }
+        found += ScanForByte(buffer, static_cast<char>(first + i));
         for (int k = 0; k < 8; ++k)
             x[k] = x[k] * 0x9E3779B97F4A7C15ull + i;
     }

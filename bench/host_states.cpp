@@ -11,6 +11,7 @@
 //                        process, then on the first processor, on another and on the first
 //                        again. Run it a few times: a routine's figure keeps one level until
 //                        the process moves.
+#include "bench/probe_scan.hpp"
 #include "driver/corpus.hpp"
 #include "platform/platform.hpp"
 #include "routines/routines.hpp"
@@ -21,28 +22,18 @@
 #include <cstring>
 #include <vector>
 
-#include <emmintrin.h>
-
 namespace {
 
 volatile std::uint64_t Seed = 3;
 volatile std::uint64_t Sink = 0;
 alignas(64) unsigned char Buffer[4096];
+unsigned char* volatile BufferAddress = Buffer; // so that no compiler knows the bytes
 
 std::uint64_t VectorScan(std::uint64_t steps) {
+    const unsigned char* buffer = BufferAddress;
     std::uint64_t found = 0;
-    for (std::uint64_t i = 0; i < steps; ++i) {
-        const __m128i needle = _mm_set1_epi8(static_cast<char>(Seed + i));
-        for (int offset = 0; offset < 4096; offset += 64) {
-            const auto* line = reinterpret_cast<const __m128i*>(Buffer + offset);
-            const __m128i hits =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_load_si128(line), needle),
-                                          _mm_cmpeq_epi8(_mm_load_si128(line + 1), needle)),
-                             _mm_or_si128(_mm_cmpeq_epi8(_mm_load_si128(line + 2), needle),
-                                          _mm_cmpeq_epi8(_mm_load_si128(line + 3), needle)));
-            found += static_cast<unsigned>(_mm_movemask_epi8(hits));
-        }
-    }
+    for (std::uint64_t i = 0; i < steps; ++i)
+        found += ScanForByte(buffer, static_cast<char>(Seed + i));
     return found;
 }
 
