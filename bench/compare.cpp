@@ -108,6 +108,16 @@ bool ParseCount(const std::string& text, int& value) {
     return true;
 }
 
+// A number of `least` or more for `flag`; says what it takes (`what`) when `value` is not one.
+bool ParseAtLeast(const char* flag, const std::string& value, double least, const char* what,
+                  double& number) {
+    char* end = nullptr;
+    number = std::strtod(value.c_str(), &end);
+    if (!value.empty() && *end == '\0' && number >= least) return true;
+    std::fprintf(stderr, "instrbench_compare: %s takes %s, not '%s'\n", flag, what, value.c_str());
+    return false;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options) {
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {
@@ -120,35 +130,16 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else if (TakeValue(argc, argv, i, "--text", value)) {
             options.textFiles.push_back(value);
         } else if (TakeValue(argc, argv, i, "--fail-if-slower", value)) {
-            char* end = nullptr;
-            options.failIfSlower = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || options.failIfSlower < 0) {
-                std::fprintf(stderr,
-                             "instrbench_compare: --fail-if-slower takes a percentage "
-                             "of 0 or more, not '%s'\n",
-                             value.c_str());
+            if (!ParseAtLeast("--fail-if-slower", value, 0, "a percentage of 0 or more",
+                              options.failIfSlower))
                 return false;
-            }
         } else if (TakeValue(argc, argv, i, "--time-limit", value)) {
-            char* end = nullptr;
-            options.timeLimit = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || !(options.timeLimit >= 0)) {
-                std::fprintf(stderr,
-                             "instrbench_compare: --time-limit takes seconds, 0 or more, not "
-                             "'%s'\n",
-                             value.c_str());
+            if (!ParseAtLeast("--time-limit", value, 0, "seconds, 0 or more", options.timeLimit))
                 return false;
-            }
         } else if (TakeValue(argc, argv, i, "--contended-above", value)) {
-            char* end = nullptr;
-            options.contendedAbove = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || options.contendedAbove < 1) {
-                std::fprintf(stderr,
-                             "instrbench_compare: --contended-above takes a factor of 1 "
-                             "or more, not '%s'\n",
-                             value.c_str());
+            if (!ParseAtLeast("--contended-above", value, 1, "a factor of 1 or more",
+                              options.contendedAbove))
                 return false;
-            }
         } else if (TakeValue(argc, argv, i, "--deadline", value)) {
             options.deadline = std::strtoull(value.c_str(), nullptr, 10);
         } else if (TakeValue(argc, argv, i, "--probe-steps", value) ||

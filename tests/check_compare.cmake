@@ -76,6 +76,8 @@ elseif(MODE STREQUAL "bad_input")
     expect_failure(1 "give two routines" InstrQV)
     expect_failure(1 "--rounds takes a count" InstrQV strstr --rounds=0)
     expect_failure(1 "--time-limit takes seconds" InstrQV strstr --time-limit=soon)
+    # Not a number is no percentage: a gate of NaN would never trip.
+    expect_failure(1 "--fail-if-slower takes a percentage" InstrQV strstr --fail-if-slower=nan)
 elseif(MODE STREQUAL "wrong")
     expect_failure(2 "wrong result from wrong_on_purpose on Mainstr/sum.*not timed" InstrQV
                    wrong_on_purpose --workload=^Mainstr/sum$ --rounds=3 --processes=1)
