@@ -5,8 +5,8 @@
 // and is reported with the case, the alignments, the bytes in hex and the command that replays
 // it. Linux only: the guards are no-access pages.
 #include "certify/cases.hpp"
-#include "tests/support/bounded_arena.hpp"
-#include "tests/support/contract_placement.hpp"
+#include "guard/bounded_arena.hpp"
+#include "guard/contract_placement.hpp"
 
 #include <chrono>
 #include <csignal>

@@ -1,7 +1,7 @@
 #include "driver/check.hpp"
 
 #include "console/console.hpp"
-#include "driver/corpus.hpp"
+#include "corpus/corpus.hpp"
 #include "search/search.hpp"
 
 std::int32_t Expected = 0;

@@ -1,7 +1,7 @@
 #include "driver/timing.hpp"
 
 #include "console/console.hpp"
-#include "driver/corpus.hpp"
+#include "corpus/corpus.hpp"
 
 #include <cmath>
 #include <iterator>

@@ -6,7 +6,7 @@
 
 // Our routines and the field's, in their order (routines.cpp): constants, so they can be read
 // before main runs, from a registration.
-std::span<const RoutineEntry> OurAndTheFieldsRoutines();
+std::span<const RoutineEntry> OurRoutines();
 
 namespace {
 
@@ -16,7 +16,7 @@ const char* Joined(const char* name, const char* revision) {
 }
 
 const RoutineEntry* Listed(const char* name) {
-    for (const RoutineEntry& entry : OurAndTheFieldsRoutines())
+    for (const RoutineEntry& entry : OurRoutines())
         if (std::strcmp(entry.name, name) == 0) return &entry;
     return nullptr;
 }

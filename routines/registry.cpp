@@ -1,4 +1,4 @@
-// The list as the programs see it: our entries and the field's, then the registered ones, checked
+// The list as the programs see it: our entries, the field's, then the user's, checked
 // once before any program uses them; and the one checked call that every walker goes through.
 #include "routines/routines.hpp"
 
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-// Our routines and the field's, in their order (routines.cpp).
-std::span<const RoutineEntry> OurAndTheFieldsRoutines();
+// Our routines, in their order (routines.cpp).
+std::span<const RoutineEntry> OurRoutines();
 
 namespace {
 
@@ -20,6 +20,16 @@ std::vector<RoutineEntry>& Registered() {
     return registered;
 }
 
+// The field's routines (peers/), with their places.
+struct PlacedPeer {
+    PeerPlace place;
+    RoutineEntry entry;
+};
+std::vector<PlacedPeer>& RegisteredPeers() {
+    static std::vector<PlacedPeer> peers;
+    return peers;
+}
+
 std::string Quoted(const char* name) {
     return std::string("entry \"") + (name == nullptr ? "" : name) + "\": ";
 }
@@ -28,6 +38,10 @@ std::string Quoted(const char* name) {
 
 RoutineRegistration::RoutineRegistration(const RoutineEntry& entry) {
     Registered().push_back(entry);
+}
+
+PeerRegistration::PeerRegistration(PeerPlace place, const RoutineEntry& entry) {
+    RegisteredPeers().push_back({place, entry});
 }
 
 std::string EntryProblems(const RoutineEntry& entry) {
@@ -105,8 +119,14 @@ std::string ListProblems(std::span<const RoutineEntry> entries) {
 
 std::span<const RoutineEntry> MeasuredRoutines() {
     static const std::vector<RoutineEntry> list = [] {
-        const std::span<const RoutineEntry> ours = OurAndTheFieldsRoutines();
+        const std::span<const RoutineEntry> ours = OurRoutines();
         std::vector<RoutineEntry> all(ours.begin(), ours.end());
+        std::vector<PlacedPeer> peers = RegisteredPeers();
+        std::stable_sort(peers.begin(), peers.end(), [](const PlacedPeer& a, const PlacedPeer& b) {
+            return a.place < b.place;
+        });
+        for (const PlacedPeer& peer : peers)
+            all.push_back(peer.entry);
         std::vector<RoutineEntry> registered = Registered();
         std::stable_sort(registered.begin(), registered.end(),
                          [](const RoutineEntry& a, const RoutineEntry& b) {

@@ -1,21 +1,12 @@
-// Our routines and the field's: an adapter, a model, a read contract and known answers per
-// entry. A routine of your own goes in a file of its own (see examples/my_search.cpp).
+// Our routines: an adapter, a model, a read contract and known answers per entry. The field's
+// routines (peers/) and a routine of your own (see examples/my_search.cpp) each register from a
+// file of their own.
 #include "routines/routines.hpp"
 
 #include "console/console.hpp"
 #include "search/search.hpp"
 
-#include <algorithm>
-#include <cstring>
-#include <functional>
 #include <string_view>
-
-#if INSTRBENCH_HAVE_HYPERSCAN
-#include <hs.h>
-#endif
-#if INSTRBENCH_HAVE_STRINGZILLA
-#include "bench/stringzilla_peer.hpp"
-#endif
 
 namespace {
 
@@ -115,110 +106,6 @@ std::int32_t BMOrsDBModel(const SearchCall& c) {
     const std::size_t p = block.find(Pattern(c));
     return (p == d || p == 0) ? 0 : static_cast<std::int32_t>(p);
 }
-
-// ---- the field ----
-
-std::int32_t CallStrstr(const SearchCall& c) {
-    const char* found = std::strstr(c.text, c.pattern);
-    return found == nullptr ? 0 : static_cast<std::int32_t>(found - c.text) + 1;
-}
-
-#if INSTRBENCH_TARGET_GLIBC
-std::int32_t CallMemmem(const SearchCall& c) {
-    const void* found =
-        memmem(c.text, std::strlen(c.text), c.pattern, static_cast<std::size_t>(c.patternLength));
-    return found == nullptr
-               ? 0
-               : static_cast<std::int32_t>(static_cast<const char*>(found) - c.text) + 1;
-}
-#endif
-
-std::int32_t CallStringViewFind(const SearchCall& c) {
-    return Position(Text(c).find(Pattern(c)));
-}
-
-template <typename Searcher>
-std::int32_t SearchWith(const SearchCall& c, const Searcher& searcher) {
-    const char* end = c.text + std::strlen(c.text);
-    const char* found = std::search(c.text, end, searcher);
-    // An empty pattern is found at the text's start, which is its end when the text is empty.
-    if (found == end && c.patternLength > 0) return 0;
-    return static_cast<std::int32_t>(found - c.text) + 1;
-}
-
-template <typename Searcher> std::int32_t CallSearcherPerCall(const SearchCall& c) {
-    return SearchWith(c, Searcher(c.pattern, c.pattern + c.patternLength));
-}
-
-template <typename Searcher> std::int32_t CallSearcherOnce(const SearchCall& c) {
-    return SearchWith(c, *static_cast<const Searcher*>(c.prepared));
-}
-
-template <typename Searcher> const void* PrepareSearcher(const char* pattern, std::int32_t n) {
-    return new Searcher(pattern, pattern + n);
-}
-
-template <typename Searcher> void ReleaseSearcher(const void* prepared) {
-    delete static_cast<const Searcher*>(prepared);
-}
-
-using Horspool = std::boyer_moore_horspool_searcher<const char*>;
-using BoyerMoore = std::boyer_moore_searcher<const char*>;
-
-#if INSTRBENCH_HAVE_HYPERSCAN
-// A literal database compiled once, block mode, and its scratch space.
-struct HyperscanPattern {
-    hs_database_t* database = nullptr;
-    hs_scratch_t* scratch = nullptr;
-    std::int32_t length = 0;
-};
-
-const void* PrepareHyperscan(const char* pattern, std::int32_t n) {
-    auto* prepared = new HyperscanPattern;
-    prepared->length = n;
-    hs_compile_error_t* error = nullptr;
-    if (hs_compile_lit(pattern, HS_FLAG_SINGLEMATCH, static_cast<std::size_t>(n), HS_MODE_BLOCK,
-                       nullptr, &prepared->database, &error) != HS_SUCCESS) {
-        hs_free_compile_error(error);
-        return prepared; // no database: every call then reports "not found", and the check fails
-    }
-    hs_alloc_scratch(prepared->database, &prepared->scratch);
-    return prepared;
-}
-
-void ReleaseHyperscan(const void* prepared) {
-    auto* p = static_cast<const HyperscanPattern*>(prepared);
-    hs_free_scratch(p->scratch);
-    hs_free_database(p->database);
-    delete p;
-}
-
-// Matches arrive in the order of their end; for a literal the first to end starts first.
-int StopAtFirst(unsigned, unsigned long long, unsigned long long to, unsigned, void* context) {
-    *static_cast<unsigned long long*>(context) = to;
-    return 1;
-}
-
-std::int32_t CallHyperscan(const SearchCall& c) {
-    auto* p = static_cast<const HyperscanPattern*>(c.prepared);
-    if (p->database == nullptr) return -1;
-    unsigned long long end = 0;
-    const hs_error_t status =
-        hs_scan(p->database, c.text, static_cast<unsigned>(std::strlen(c.text)), 0, p->scratch,
-                StopAtFirst, &end);
-    if (status != HS_SCAN_TERMINATED) return status == HS_SUCCESS ? 0 : -1;
-    return static_cast<std::int32_t>(end) - p->length + 1;
-}
-#endif
-
-#if INSTRBENCH_HAVE_STRINGZILLA
-std::int32_t CallStringZilla(const SearchCall& c) {
-    return StringZillaFind(c.text, c.pattern, c.patternLength);
-}
-#endif
-
-// Nothing past either zero, and any pattern, the empty one too.
-constexpr ReadContract ExactBoundsAnyPattern{.minPatternLength = 0};
 
 // The usual rule, but an empty pattern is turned away with 0 before the walk.
 std::int32_t FirstMatchEmptyGivesZero(const SearchCall& c) {
@@ -327,64 +214,6 @@ constinit const RoutineEntry Entries[] = {
      .model = BMOrsDBModel,
      .contract = {.patternCopyAfterText = true, .minPatternLength = 8, .maxPatternLength = 254},
      .knownAnswers = BMOrsDBAnswers},
-    {.name = "strstr",
-     .search = CallStrstr,
-     .model = FirstMatch,
-     .contract = ExactBoundsAnyPattern,
-     .knownAnswers = FirstMatchTable},
-#if INSTRBENCH_TARGET_GLIBC
-    {.name = "memmem",
-     .search = CallMemmem,
-     .model = FirstMatch,
-     .contract = ExactBoundsAnyPattern,
-     .knownAnswers = FirstMatchTable},
-#endif
-    {.name = "string_view_find",
-     .search = CallStringViewFind,
-     .model = FirstMatch,
-     .contract = ExactBoundsAnyPattern,
-     .knownAnswers = FirstMatchTable},
-    {.name = "boyer_moore_horspool_searcher_per_call",
-     .search = CallSearcherPerCall<Horspool>,
-     .model = FirstMatch,
-     .contract = ExactBoundsAnyPattern,
-     .knownAnswers = FirstMatchTable},
-    {.name = "boyer_moore_horspool_searcher_once",
-     .search = CallSearcherOnce<Horspool>,
-     .model = FirstMatch,
-     .contract = ExactBoundsAnyPattern,
-     .prepare = PrepareSearcher<Horspool>,
-     .release = ReleaseSearcher<Horspool>,
-     .knownAnswers = FirstMatchTable},
-    {.name = "boyer_moore_searcher_per_call",
-     .search = CallSearcherPerCall<BoyerMoore>,
-     .model = FirstMatch,
-     .contract = ExactBoundsAnyPattern,
-     .knownAnswers = FirstMatchTable},
-    {.name = "boyer_moore_searcher_once",
-     .search = CallSearcherOnce<BoyerMoore>,
-     .model = FirstMatch,
-     .contract = ExactBoundsAnyPattern,
-     .prepare = PrepareSearcher<BoyerMoore>,
-     .release = ReleaseSearcher<BoyerMoore>,
-     .knownAnswers = FirstMatchTable},
-#if INSTRBENCH_HAVE_HYPERSCAN
-    {.name = "hyperscan",
-     .search = CallHyperscan,
-     .model = FirstMatch,
-     .contract = {.maxPatternLength = 1024},
-     .prepare = PrepareHyperscan,
-     .release = ReleaseHyperscan,
-     .knownAnswers = FirstMatchTable},
-#endif
-#if INSTRBENCH_HAVE_STRINGZILLA
-    // sz_find, told the text's length by a strlen in the call.
-    {.name = "stringzilla",
-     .search = CallStringZilla,
-     .model = FirstMatch,
-     .contract = ReadContract{}, // nothing past either zero; no empty pattern
-     .knownAnswers = FirstMatchTable},
-#endif
 };
 
 const LengthEntry Lengths[] = {
@@ -394,7 +223,7 @@ const LengthEntry Lengths[] = {
 
 } // namespace
 
-std::span<const RoutineEntry> OurAndTheFieldsRoutines() {
+std::span<const RoutineEntry> OurRoutines() {
     return Entries;
 }
 

@@ -106,8 +106,30 @@ struct RoutineRegistration {
     explicit RoutineRegistration(const RoutineEntry& entry);
 };
 
-// Every routine under measurement, ours first, then the field's, then the registered ones by
-// name. On its first call it checks the whole list; an entry the harness cannot run (see
+// A peer from the field (routines/peers/) registers the same way, one file per peer, with its
+// place among the peers: the order of the list's rows, which the benchmark's tables, the
+// pictures and the fuzzer's seeds keep.
+enum class PeerPlace {
+    Strstr,
+    Memmem,
+    StringViewFind,
+    HorspoolPerCall,
+    HorspoolOnce,
+    BoyerMoorePerCall,
+    BoyerMooreOnce,
+    Hyperscan,
+    StringZilla,
+};
+struct PeerRegistration {
+    PeerRegistration(PeerPlace place, const RoutineEntry& entry);
+};
+
+// Nothing past either zero, and any pattern, the empty one too: the contract of the library
+// searches and of InstrRef.
+constexpr ReadContract ExactBoundsAnyPattern{.minPatternLength = 0};
+
+// Every routine under measurement, ours first, then the field's in their places, then the
+// registered ones by name. On its first call it checks the whole list; an entry the harness cannot run (see
 // ListProblems) is refused by name on stderr and ends the program with code 2.
 std::span<const RoutineEntry> MeasuredRoutines();
 

@@ -1,5 +1,5 @@
 #!/bin/sh
-# bench/plot on a small run (tests/data/bench_run.json) and on bad input: the good run gives
+# tools/plot.py on a small run (tests/data/bench_run.json) and on bad input: the good run gives
 # every picture; a filtered run gives what it has and drops the stale rest; bad input, or a
 # gnuplot that fails, ends non-zero with a message and leaves the output folder as it was.
 # usage: check_plot.sh SOURCE_DIR SCRATCH_DIR. Ends with 77 (skipped) when python3 or gnuplot
@@ -7,7 +7,7 @@
 set -u
 source_dir=$1
 scratch=$2
-plot="$source_dir/bench/plot"
+plot="$source_dir/tools/plot.py"
 fixture="$source_dir/tests/data/bench_run.json"
 
 for tool in python3 gnuplot; do
@@ -16,7 +16,7 @@ for tool in python3 gnuplot; do
             echo "FAIL: $tool is not installed, and INSTRBENCH_REQUIRE_PLOT is set"
             exit 1
         fi
-        echo "SKIP: bench/plot needs $tool (apt-get install python3 gnuplot-nox)"
+        echo "SKIP: tools/plot.py needs $tool (apt-get install python3 gnuplot-nox)"
         exit 77
     fi
 done
@@ -127,7 +127,7 @@ echo "$cases" | while IFS='|' read -r input said; do
         "$plot" "$input" "$target" >"$scratch/bad.log" 2>&1
         code=$?
         [ $code -ne 0 ] || echo "FAIL: $input into $target ended with code 0"
-        grep -q "^bench/plot: .*$said" "$scratch/bad.log" ||
+        grep -q "^tools/plot.py: .*$said" "$scratch/bad.log" ||
             echo "FAIL: $input: the message lacks \"$said\": $(cat "$scratch/bad.log")"
     done
     [ ! -e "$fresh" ] || echo "FAIL: $input created the output folder $fresh"
@@ -142,7 +142,7 @@ fi
 for args in "" "--ratio-to=InstrQV $fixture" "--no-such-option $fixture" "a.json b.json c.json"; do
     # shellcheck disable=SC2086 # the words are the arguments
     if "$plot" $args >"$scratch/usage.log" 2>&1; then
-        fail "bench/plot $args ended with code 0"
+        fail "tools/plot.py $args ended with code 0"
     fi
 done
 
@@ -182,4 +182,4 @@ if [ $failures -ne 0 ]; then
     echo "$failures check(s) failed"
     exit 1
 fi
-echo "bench/plot: all checks passed"
+echo "tools/plot.py: all checks passed"

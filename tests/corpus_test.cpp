@@ -1,4 +1,4 @@
-#include "driver/corpus.hpp"
+#include "corpus/corpus.hpp"
 
 #include <gtest/gtest.h>
 

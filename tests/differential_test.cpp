@@ -3,8 +3,8 @@
 // behind them, the gap poisoned under AddressSanitizer). The seed is printed with every failure
 // and can be set with INSTRBENCH_SEED.
 #include "routines/routines.hpp"
-#include "tests/support/bounded_arena.hpp"
-#include "tests/support/contract_placement.hpp"
+#include "guard/bounded_arena.hpp"
+#include "guard/contract_placement.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "driver/corpus.hpp"
+#include "corpus/corpus.hpp"
 #include "search/search.hpp"
 #include "tests/support/test_support.hpp"
 

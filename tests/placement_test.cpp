@@ -1,7 +1,7 @@
 // The placed copies that instrbench_compare times: each starts where it was built to start past
 // a 64-byte line (a compiler that ignored the padding flags would make every placement one),
 // and each finds what the routine it copies finds.
-#include "bench/placement.hpp"
+#include "compare/placement.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // under AddressSanitizer), with traps behind the zeros, against its model; and the models held
 // to known answers, so a mistake shared by a routine and its model cannot hide.
 #include "routines/routines.hpp"
-#include "tests/support/bounded_arena.hpp"
-#include "tests/support/contract_placement.hpp"
+#include "guard/bounded_arena.hpp"
+#include "guard/contract_placement.hpp"
 
 #include <gtest/gtest.h>
 

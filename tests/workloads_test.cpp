@@ -1,7 +1,7 @@
 // The real-text workloads: every found pattern occurs and every absent one does not, the texts
 // are cut where they should be, the draws are the same on every run, and a user's text file is
 // read or refused with a reason.
-#include "bench/workloads.hpp"
+#include "corpus/workloads.hpp"
 
 #include <gtest/gtest.h>
 

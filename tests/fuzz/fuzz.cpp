@@ -25,8 +25,8 @@
 // with the tracked seeds (tests/fuzz/corpus) in that place, and sends crash files beside the
 // executable (build/fuzz/) unless -artifact_prefix says otherwise.
 #include "routines/routines.hpp"
-#include "tests/support/bounded_arena.hpp"
-#include "tests/support/contract_placement.hpp"
+#include "guard/bounded_arena.hpp"
+#include "guard/contract_placement.hpp"
 
 #include <cstdint>
 #include <cstdio>

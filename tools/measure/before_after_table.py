@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+"""The before/after table of docs/measurements.md from tools/measure/before_after.sh's reports.
+
+usage: tools/measure/before_after_table.py [results dir]  (default docs/results/measure)
+
+Columns: today's InstrQV over each earlier revision, per build; F faster, S slower, u undecided,
+c contended. Then strstr and string_view_find over InstrQV on Mainstr/sum.
+"""
+
+import importlib.util
+import os
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+loader_spec = importlib.util.spec_from_file_location("compare_table", os.path.join(here, "compare_table.py"))
+ct = importlib.util.module_from_spec(loader_spec)
+loader_spec.loader.exec_module(ct)
+
+results = sys.argv[1] if len(sys.argv) > 1 else "docs/results/measure"
+mark = {"faster": "F", "slower": "S", "undecided": "u", "contended": "c"}
+columns, cells, workloads = [], {}, []
+for build, name in (("GCC", "gcc64"), ("clang", "clang64")):
+    for title, rows, code in ct.sections(os.path.join(results, f"before_after_{name}.txt")):
+        a, b = title.split()[:2]
+        column = f"{build}: {b} ÷ {a}".replace("InstrQV@", "")
+        columns.append(column)
+        for r in rows:
+            if r["workload"] not in workloads:
+                workloads.append(r["workload"])
+            cells[(column, r["workload"])] = f"{float(r['ratio']):.3f} {mark[r['verdict']]}"
+revisions = [c for c in columns if "strstr" not in c and "string_view" not in c]
+print("| workload | " + " | ".join(revisions) + " |")
+print("|---|" + "---:|" * len(revisions))
+for w in workloads:
+    print(f"| {w} | " + " | ".join(cells.get((c, w), "") for c in revisions) + " |")
+print()
+print("| build | strstr ÷ InstrQV, Mainstr/sum | string_view_find ÷ InstrQV, Mainstr/sum |")
+print("|---|---:|---:|")
+for build in ("GCC", "clang"):
+    s = cells[(f"{build}: strstr ÷ InstrQV", "Mainstr/sum")]
+    v = cells[(f"{build}: string_view_find ÷ InstrQV", "Mainstr/sum")]
+    print(f"| {build} | {s} (InstrQV ÷ strstr {1 / float(s.split()[0]):.3f}) | {v} "
+          f"(InstrQV ÷ string_view_find {1 / float(v.split()[0]):.3f}) |")

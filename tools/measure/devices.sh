@@ -1,0 +1,31 @@
+#!/bin/sh
+# Each compiler device of InstrQV weighed against the same code without it: instrbench_compare
+# InstrQV InstrQV~no_<device>, over the default workloads (Mainstr/sum, Mainstr/sum_x and the
+# real-text sets of 4 KiB and 64 KiB) and over the clean scan and candidate-dense prose.
+# A device whose variant is identical code in this build (tools/measure/device_code.sh) is a
+# built-in A/A; name it in SHORT to time it on the short workloads only.
+# Usage: tools/measure/devices.sh BUILD [DEVICE...]   (default: all four devices)
+#   RUNNER=wine for the Windows build (WINEDEBUG=-all is set); SHORT="tzcnt ..." as above.
+# Output: per device, the comparison's report as it prints it.
+set -u
+build=$1
+shift
+[ $# -gt 0 ] || set -- tzcnt mask_barrier block1_barrier hint
+compare=$build/instrbench_compare
+[ -x "$compare" ] || compare=$build/instrbench_compare.exe
+runner=${RUNNER:-}
+export WINEDEBUG=-all
+short='^no_candidate/65536$|^prose_e8_end/65536$|^prose_space8_end/65536$'
+echo "# $(date -u '+%Y-%m-%d %H:%M UTC') $build, git $(git rev-parse --short HEAD)"
+for device in "$@"; do
+    case " ${SHORT:-} " in *" $device "*) sets=short ;; *) sets="default short" ;; esac
+    for set in $sets; do
+        echo "== InstrQV InstrQV~no_$device, $set workloads"
+        if [ "$set" = default ]; then
+            $runner "$compare" InstrQV "InstrQV~no_$device"
+        else
+            $runner "$compare" InstrQV "InstrQV~no_$device" --workload "$short"
+        fi
+        echo "(exit $?)"
+    done
+done

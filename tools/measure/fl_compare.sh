@@ -1,0 +1,23 @@
+#!/bin/sh
+# InstrFL against InstrQV and strstr with the paired comparison, for the builds without Google
+# Benchmark (32-bit Linux, Windows under wine) and as a check on the benchmark's figures:
+# instrbench_compare InstrQV InstrFL and strstr InstrFL over the default workloads (Mainstr/sum,
+# Mainstr/sum_x and the real-text sets of 4 KiB and 64 KiB, every length of a set together).
+# Usage: tools/measure/fl_compare.sh BUILD   (RUNNER=wine for the Windows build;
+# WORKLOAD=REGEX for other workloads)
+set -u
+build=$1
+compare=$build/instrbench_compare
+[ -x "$compare" ] || compare=$build/instrbench_compare.exe
+runner=${RUNNER:-}
+export WINEDEBUG=-all
+echo "# $(date -u '+%Y-%m-%d %H:%M UTC') $build, git $(git rev-parse --short HEAD)"
+for a in InstrQV strstr; do
+    echo "== $a InstrFL"
+    if [ -n "${WORKLOAD:-}" ]; then
+        $runner "$compare" "$a" InstrFL --workload "$WORKLOAD"
+    else
+        $runner "$compare" "$a" InstrFL
+    fi
+    echo "(exit $?)"
+done
