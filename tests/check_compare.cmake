@@ -22,7 +22,7 @@ endfunction()
 if(MODE STREQUAL "short")
     set(json ${WORK_DIR}/compare_short.json)
     file(REMOVE ${json})
-    execute_process(COMMAND ${run} InstrQV strstr "--workload=^(Mainstr/sum|real_dna_found8/4096)$"
+    execute_process(COMMAND ${run} InstrQV InstrRef "--workload=^(Mainstr/sum|real_dna_found8/4096)$"
                             --rounds=5 --processes=2 --json ${json}
                     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT (code EQUAL 0 OR code EQUAL 3))
@@ -33,10 +33,12 @@ if(MODE STREQUAL "short")
             message(FATAL_ERROR "no B/A and A/A rows for ${workload}:\n${out}${err}")
         endif()
     endforeach()
-    # strstr is several times slower than InstrQV on Mainstr (3 here, 30 with msvcrt's): the
-    # ratio must say so.
+    # The ratio's direction is checked only where no processor can turn it: InstrRef compares
+    # byte by byte what InstrQV compares 16 bytes at a time, so on any processor it takes at
+    # least twice as long. (A library peer such as strstr is no yardstick: glibc's AVX-512
+    # strstr runs faster than InstrQV where it is dispatched, and slower where it is not.)
     if(NOT out MATCHES "Mainstr/sum +B/A +([2-9]|[1-9][0-9]+)\\.")
-        message(FATAL_ERROR "strstr against InstrQV on Mainstr/sum is not 2 or more:\n${out}")
+        message(FATAL_ERROR "InstrRef against InstrQV on Mainstr/sum is not 2 or more:\n${out}")
     endif()
     file(READ ${json} text)
     string(JSON count LENGTH "${text}")
@@ -51,7 +53,7 @@ if(MODE STREQUAL "short")
     endforeach()
     # With no room above the floor nearly every round counts as contended: more processes are
     # tried for the workload, and the run still says contended, in its verdict and exit code.
-    execute_process(COMMAND ${run} InstrQV strstr "--workload=^Mainstr/sum$" --rounds=3
+    execute_process(COMMAND ${run} InstrQV InstrRef "--workload=^Mainstr/sum$" --rounds=3
                             --processes=2 --contended-above=1
                     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT code EQUAL 3)

@@ -27,6 +27,7 @@ class Terminal {
     explicit Terminal(std::vector<std::string> command = {INSTRBENCH_KEY_PROBE},
                       bool jobControl = false, std::vector<int> ignored = {}) {
         if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) return;
+        startFlags_ = LocalFlags(); // before the program can turn anything off
         int pidPipe[2];
         if (pipe(pidPipe) != 0) return;
         child_ = fork();
@@ -143,6 +144,11 @@ class Terminal {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // The terminal's mode as the shell left it, read before the program started: what the
+    // program must give back. (Read after the start, it may already have the program's own
+    // mode, with echo off.)
+    tcflag_t FlagsAtStart() const { return startFlags_; }
+
     // The terminal's mode as the shell would find it after the program.
     tcflag_t LocalFlags() const {
         termios mode{};
@@ -172,6 +178,7 @@ class Terminal {
     }
 
     int master_ = -1, slave_ = -1;
+    tcflag_t startFlags_ = 0;
     pid_t child_ = -1;
     pid_t program_ = -1;
     std::string output_;
@@ -199,7 +206,7 @@ TEST(KeyWait, TypedAheadKeysAreDroppedAndOneKeyEndsTheWait) {
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         Terminal terminal;
-        const tcflag_t before = terminal.LocalFlags();
+        const tcflag_t before = terminal.FlagsAtStart();
         ASSERT_TRUE(terminal.ReadUntil("ready", 5000)) << terminal.Output();
         terminal.Type("x"); // typed before the wait: discarded
         ASSERT_TRUE(terminal.ReadUntil("waiting", 5000)) << terminal.Output();
@@ -223,7 +230,7 @@ TEST(KeyWait, ASignalThatEndsTheWaitGivesTheTerminalBack) {
     for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         SCOPED_TRACE(strsignal(signal));
         Terminal terminal;
-        const tcflag_t before = terminal.LocalFlags() & Cooked;
+        const tcflag_t before = terminal.FlagsAtStart() & Cooked;
         ASSERT_TRUE(terminal.ReadUntil("waiting", 5000)) << terminal.Output();
         ASSERT_TRUE(terminal.FlagsBecome(Cooked, 0, 2000)) << "the wait's mode was never set";
         terminal.Signal(signal);
@@ -267,7 +274,7 @@ TEST(KeyWait, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
             SCOPED_TRACE(std::string(moment.name) + ", signal " + std::to_string(signal) + " " +
                          strsignal(signal));
             Terminal terminal(moment.command);
-            const tcflag_t before = terminal.LocalFlags() & Cooked;
+            const tcflag_t before = terminal.FlagsAtStart() & Cooked;
             ASSERT_TRUE(terminal.ReadUntil(moment.reached, 10000)) << terminal.Output();
             ASSERT_TRUE(terminal.FlagsBecome(moment.ownFlagsOff, 0, 2000))
                 << "the program's mode was never set";
@@ -312,7 +319,7 @@ TEST(KeyWait, AFaultGivesTheTerminalBackAndStillEndsTheProgram) {
     for (const auto& fault : faults) {
         SCOPED_TRACE(fault.name);
         Terminal terminal({INSTRBENCH_KEY_PROBE, fault.mode});
-        const tcflag_t before = terminal.LocalFlags() & Cooked;
+        const tcflag_t before = terminal.FlagsAtStart() & Cooked;
         ASSERT_TRUE(terminal.ReadUntil("faulting", 5000)) << terminal.Output();
         const int status = terminal.StatusWithin(10000);
         ASSERT_NE(status, -1) << "the program still runs after its fault";
@@ -360,7 +367,7 @@ TEST(KeyWait, AStopThatAnOrphanedGroupNeverTakesLeavesTheProgramsMode) {
     for (const OrphanCase& c : cases) {
         SCOPED_TRACE(c.moment.name);
         Terminal terminal(c.moment.command);
-        const tcflag_t before = terminal.LocalFlags() & Cooked;
+        const tcflag_t before = terminal.FlagsAtStart() & Cooked;
         ASSERT_TRUE(terminal.ReadUntil(c.moment.reached, 10000)) << terminal.Output();
         ASSERT_TRUE(terminal.FlagsBecome(c.moment.ownFlagsOff, 0, 2000))
             << "the program's mode was never set";
@@ -395,7 +402,7 @@ TEST(KeyWait, ANonBlockingTerminalStillWaitsForTheKey) {
 // and the terminal comes back cooked after the closing key.
 TEST(KeyWait, KeysTypedDuringTheRunDoNotAppearInTheReport) {
     Terminal terminal({INSTRBENCH_PROGRAM});
-    const tcflag_t before = terminal.LocalFlags() & Cooked;
+    const tcflag_t before = terminal.FlagsAtStart() & Cooked;
     ASSERT_TRUE(terminal.ReadUntil("Test correctness for InstrQV:", 10000)) << terminal.Output();
     terminal.Type("zz");
     ASSERT_TRUE(terminal.ReadUntil("InStringO    = 305", 30000)) << terminal.Output();
@@ -409,7 +416,7 @@ TEST(KeyWait, KeysTypedDuringTheRunDoNotAppearInTheReport) {
 // Ctrl-C during the timing ends the program by SIGINT, with echo given back.
 TEST(KeyWait, CtrlCDuringTheRunGivesTheTerminalBack) {
     Terminal terminal({INSTRBENCH_PROGRAM});
-    const tcflag_t before = terminal.LocalFlags() & Cooked;
+    const tcflag_t before = terminal.FlagsAtStart() & Cooked;
     ASSERT_TRUE(terminal.ReadUntil("Test correctness for InstrQV:", 10000)) << terminal.Output();
     ASSERT_TRUE(terminal.FlagsBecome(ECHO, 0, 2000)) << "echo stayed on during the run";
     terminal.Type("\x03");
