@@ -4,8 +4,8 @@
 // certificate; the certificate's tightness check also draws one bound in by a few bytes.
 #pragma once
 
-#include "routines/routines.hpp"
 #include "guard/bounded_arena.hpp"
+#include "routines/routines.hpp"
 
 #include <cstddef>
 #include <cstdint>

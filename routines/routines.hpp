@@ -129,8 +129,8 @@ struct PeerRegistration {
 constexpr ReadContract ExactBoundsAnyPattern{.minPatternLength = 0};
 
 // Every routine under measurement, ours first, then the field's in their places, then the
-// registered ones by name. On its first call it checks the whole list; an entry the harness cannot run (see
-// ListProblems) is refused by name on stderr and ends the program with code 2.
+// registered ones by name. On its first call it checks the whole list; an entry the harness cannot
+// run (see ListProblems) is refused by name on stderr and ends the program with code 2.
 std::span<const RoutineEntry> MeasuredRoutines();
 
 // What in `entry` the harness cannot run, one line each ("entry \"X\": ..."), or empty: a

@@ -1,5 +1,5 @@
-#include "driver/benchmark.hpp"
 #include "corpus/corpus.hpp"
+#include "driver/benchmark.hpp"
 #include "search/search.hpp"
 #include "tests/support/test_support.hpp"
 

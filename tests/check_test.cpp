@@ -1,5 +1,5 @@
-#include "driver/check.hpp"
 #include "corpus/corpus.hpp"
+#include "driver/check.hpp"
 #include "search/search.hpp"
 #include "tests/support/test_support.hpp"
 

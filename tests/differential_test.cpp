@@ -2,9 +2,9 @@
 // list holds, with the readable bytes ending where the list's contract says (a guard page
 // behind them, the gap poisoned under AddressSanitizer). The seed is printed with every failure
 // and can be set with INSTRBENCH_SEED.
-#include "routines/routines.hpp"
 #include "guard/bounded_arena.hpp"
 #include "guard/contract_placement.hpp"
+#include "routines/routines.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <gtest/gtest.h>

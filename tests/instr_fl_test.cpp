@@ -1,7 +1,7 @@
 // InstrFL: the first occurrence for every pattern, at every placement, within its read bound.
 #include "corpus/corpus.hpp"
-#include "search/search.hpp"
 #include "guard/bounded_arena.hpp"
+#include "search/search.hpp"
 #include "tests/support/test_support.hpp"
 
 #include <gtest/gtest.h>

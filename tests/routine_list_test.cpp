@@ -2,9 +2,9 @@
 // exactly where its contract says (a guard page at the next 16-byte boundary, the gap poisoned
 // under AddressSanitizer), with traps behind the zeros, against its model; and the models held
 // to known answers, so a mistake shared by a routine and its model cannot hide.
-#include "routines/routines.hpp"
 #include "guard/bounded_arena.hpp"
 #include "guard/contract_placement.hpp"
+#include "routines/routines.hpp"
 
 #include <gtest/gtest.h>
 

@@ -24,9 +24,9 @@
 // libFuzzer writes new inputs into the first folder it is given: the harness refuses to run
 // with the tracked seeds (tests/fuzz/corpus) in that place, and sends crash files beside the
 // executable (build/fuzz/) unless -artifact_prefix says otherwise.
-#include "routines/routines.hpp"
 #include "guard/bounded_arena.hpp"
 #include "guard/contract_placement.hpp"
+#include "routines/routines.hpp"
 
 #include <cstdint>
 #include <cstdio>
