@@ -1,0 +1,69 @@
+// instrbench_compare A B: is B faster or slower than A, and by how much, on each workload.
+//
+// Rounds: each times A, B, B and A (or B, A, A, B) on one batch of calls, and a fixed probe of
+// vector and multiply throughput, at a random place among them; every sample is about a million
+// ticks of calls and follows an untimed, checked pass over them. A workload's figure is the
+// median per-round ratio B / A, with a distribution-free 95 % interval (order statistics of the
+// binomial). A round whose probe is well above the lowest probe any process saw ran on a
+// contended host and is dropped. Each placement's rounds run on the next of the processors whose
+// probe was near that floor, so no one processor's state decides a figure. The whole measurement
+// runs in several child processes (this program again, with --child), each with a fresh address
+// layout, and at each offset past a 64-byte line the routines were built at
+// (compare/placement.hpp). A/A rounds are part of every report. Needs no Google Benchmark, so it
+// runs in the 32-bit and the Windows builds.
+//
+// The parts, in the order a run goes through them: options.hpp (the command line and the exit
+// codes), rounds.hpp (the routines, the workloads, the check and one process's rounds), probe.hpp
+// (the host probe), protocol.hpp (the lines a child prints for the parent), processes.hpp (the
+// children the parent starts), statistics.hpp (the figures) and report.hpp (the table and JSON).
+#include "compare/options.hpp"
+#include "compare/processes.hpp"
+#include "compare/report.hpp"
+#include "compare/rounds.hpp"
+#include "compare/statistics.hpp"
+
+#include <cstddef>
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        Usage();
+        return ExitBadInput;
+    }
+    Routine a, b;
+    std::vector<RealText> texts;
+    if (!FindRoutines(options, a, b) || !ReadTexts(options, texts)) return ExitBadInput;
+
+    // A child moves its heap by a different amount, on top of the system's own randomisation,
+    // so the texts' page offsets differ between processes as well.
+    const std::vector<char> shift(options.child > 0 ? static_cast<std::size_t>(options.child) * 4160
+                                                    : 0);
+    Catalogue catalogue;
+    std::vector<const Task*> chosen, tasks;
+    if (!ChooseWorkloads(options, texts, catalogue, chosen) ||
+        !KeepTasksBothServe(options, a, b, chosen, tasks))
+        return ExitBadInput;
+
+    // A child measures and prints its rounds; the parent checks every call at every placement
+    // before any child times anything, starts the children and reports on their rounds.
+    if (options.child >= 0) return MeasureTasks(options, a, b, tasks);
+    if (!CheckTasks(a, b, tasks)) return ExitWrongResult;
+    Measurement measurement;
+    if (const int code = MeasureInProcesses(argc, argv, options, a, b, tasks, measurement);
+        code != ExitDone)
+        return code;
+    const std::vector<Figure> figures = MakeFigures(options, tasks, measurement);
+    PrintTable(options, a, b, measurement, figures);
+    if (!options.json.empty() && !WriteJson(options.json, options, figures)) {
+        std::fprintf(stderr, "instrbench_compare: cannot write %s\n", options.json.c_str());
+        return ExitBadInput;
+    }
+    if (TooSlow(options, figures)) {
+        std::printf("%s is slower than %s by more than %g %% on a workload\n", options.b.c_str(),
+                    options.a.c_str(), options.failIfSlower);
+        return ExitSlower;
+    }
+    return AnyContended(figures) ? ExitContended : ExitDone;
+}

@@ -1,0 +1,55 @@
+// instrbench_compare's command line: the options it takes, the usage line, and the codes it
+// ends with.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Exit codes, also in the README.
+enum : int {
+    ExitDone = 0,        // measured; every verdict as printed
+    ExitBadInput = 1,    // a usage error, a name not in the list, a pattern matching nothing
+    ExitWrongResult = 2, // A or B returned a wrong result: nothing of it was timed
+    ExitContended = 3,   // too few uncontended rounds within the limit: the figures are not trusted
+    ExitSlower = 4,      // --fail-if-slower: B is slower than A by more than the given percentage
+};
+
+struct Options {
+    std::string a, b;
+    std::string workload; // regex; empty: the program's workload and the real-text summaries
+    std::string json;
+    std::vector<std::string> textFiles;
+    double failIfSlower = -1; // per cent; below 0: no gate
+    int rounds = 15;          // kept rounds per placement per process
+    int processes = 5;
+    int placements = 0; // 0: every placement built
+    int child = -1;     // the child's index, in a child process
+    // In a child: the probe's steps, the lowest probe the processes before it saw, the tasks to
+    // measure (indices among the chosen ones; empty: all), and the milliseconds after which it
+    // tries no more rounds than asked for (0: no such time).
+    std::uint64_t probeSteps = 0, probeFloor = 0;
+    std::vector<std::size_t> only;
+    std::uint64_t deadline = 0;
+    // A round whose probe took this many times the lowest probe of any process ran on a
+    // contended host and is dropped.
+    double contendedAbove = 1.15;
+    bool stay = false; // every round on the processor the child started on
+    // Seconds after which no round beyond those asked for is tried and no more processes are
+    // started for workloads short of quiet rounds; the first processes share it evenly.
+    double timeLimit = 60;
+};
+
+// The A/A check has half as many rounds: it only has to show the noise.
+inline int AgainstItselfRounds(int rounds) {
+    return std::max(3, (rounds + 1) / 2);
+}
+
+// The usage line, on standard error.
+void Usage();
+
+// Reads the command line into `options`. False, having said why on standard error, when an
+// option is unknown or its value wrong, or when A and B are not both given.
+bool ParseOptions(int argc, char** argv, Options& options);

@@ -1,0 +1,95 @@
+// The parent: the measuring processes it starts, and their rounds gathered by task.
+#include "compare/processes.hpp"
+
+#include "compare/probe.hpp"
+#include "compare/protocol.hpp"
+#include "platform/platform.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+int MeasureInProcesses(int argc, char** argv, const Options& options, const Routine& a,
+                       const Routine& b, const std::vector<const Task*>& tasks,
+                       Measurement& measurement) {
+    measurement.placements = PlacementsUsed(options, a, b);
+    const std::string self = ProgramPath().empty() ? std::string(argv[0]) : ProgramPath();
+    measurement.byTask.assign(tasks.size(), {});
+    const std::uint64_t probeSteps = ProbeSteps();
+    std::uint64_t& probeFloor = measurement.probeFloor;
+    const auto started = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::duration<double>(options.timeLimit);
+    // Runs child k on the tasks `only` (indices into `tasks`), to try no more rounds than asked
+    // for after `until`; false when it failed.
+    auto runChild = [&](int k, const std::vector<std::size_t>& only,
+                        std::chrono::steady_clock::time_point until, std::int32_t& code) {
+        std::vector<std::string> arguments{self};
+        for (int i = 1; i < argc; ++i)
+            arguments.push_back(argv[i]);
+        arguments.push_back("--child=" + std::to_string(k));
+        arguments.push_back("--probe-steps=" + std::to_string(probeSteps));
+        if (k > 0) arguments.push_back("--probe-floor=" + std::to_string(probeFloor));
+        std::string list;
+        // Appended, not added: GCC 12 warns of a false overlap in "," + std::to_string(t).
+        for (std::size_t t : only)
+            list.append(list.empty() ? "" : ",").append(std::to_string(t));
+        if (only.size() < tasks.size()) arguments.push_back("--only=" + list);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        arguments.push_back("--deadline=" + std::to_string(std::max<long long>(1, left.count())));
+        std::vector<const char*> pointers;
+        for (const std::string& argument : arguments)
+            pointers.push_back(argument.c_str());
+        pointers.push_back(nullptr);
+        std::string output;
+        code = RunChild(pointers.data(), output);
+        std::vector<ProcessTask> mine(only.size());
+        if (code != ExitDone || !ParseChild(output, mine)) return false;
+        for (std::size_t j = 0; j < only.size(); ++j) {
+            for (const Round& r : mine[j].rounds)
+                probeFloor = std::min(probeFloor, r.probe);
+            measurement.byTask[only[j]].push_back(std::move(mine[j]));
+        }
+        return true;
+    };
+    std::vector<std::size_t> all(tasks.size());
+    for (std::size_t t = 0; t < tasks.size(); ++t)
+        all[t] = t;
+    int children = 0;
+    int& extra = measurement.extra;
+    for (; children < options.processes; ++children) {
+        // The first processes share the time limit evenly.
+        const auto until =
+            started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                          limit * (children + 1) / options.processes);
+        std::int32_t code = 0;
+        if (!runChild(children, all, until, code)) {
+            if (code == ExitWrongResult) return ExitWrongResult;
+            std::fprintf(stderr, "instrbench_compare: measuring process %d failed (exit %d)\n",
+                         children, code);
+            return ExitBadInput;
+        }
+    }
+    // Waves of contention on a shared host can leave a workload short of quiet rounds. More
+    // processes measure just those workloads, up to as many again as asked for, started while
+    // the run has taken less than its time limit; their rounds join the others.
+    while (extra < options.processes && std::chrono::steady_clock::now() - started < limit) {
+        std::vector<std::size_t> short_;
+        for (std::size_t t = 0; t < tasks.size(); ++t)
+            if (Contended(options, measurement, t)) short_.push_back(t);
+        if (short_.empty()) break;
+        std::int32_t code = 0;
+        const auto until =
+            started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
+        if (!runChild(children, short_, until, code)) {
+            if (code == ExitWrongResult) return ExitWrongResult;
+            std::fprintf(stderr, "instrbench_compare: measuring process %d failed (exit %d)\n",
+                         children, code);
+            return ExitBadInput;
+        }
+        ++children;
+        ++extra;
+    }
+    return ExitDone;
+}

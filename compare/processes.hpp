@@ -1,0 +1,17 @@
+// The parent's measurement: this program started again as --processes measuring children (and
+// more for the workloads short of quiet rounds), each with a fresh address layout, their lines
+// read into every task's rounds.
+#pragma once
+
+#include "compare/options.hpp"
+#include "compare/rounds.hpp"
+#include "compare/statistics.hpp"
+
+#include <vector>
+
+// Every task's rounds from the children into `measurement`. ExitDone; ExitWrongResult when a
+// child found a wrong result; ExitBadInput, having said which, when a child failed otherwise
+// (its exit code, or output that does not read as a child's lines).
+int MeasureInProcesses(int argc, char** argv, const Options& options, const Routine& a,
+                       const Routine& b, const std::vector<const Task*>& tasks,
+                       Measurement& measurement);
