@@ -9,15 +9,14 @@ Columns: today's InstrQV over each earlier revision, per build; F faster, S slow
 c contended. Then strstr and string_view_find over InstrQV on Mainstr/sum.
 """
 
-import importlib.util
 import os
 import re
 import sys
 
 here = os.path.dirname(os.path.abspath(__file__))
-loader_spec = importlib.util.spec_from_file_location("compare_table", os.path.join(here, "compare_table.py"))
-ct = importlib.util.module_from_spec(loader_spec)
-loader_spec.loader.exec_module(ct)
+sys.dont_write_bytecode = True  # no __pycache__ in the checkout
+sys.path.insert(0, here)
+import compare_table as ct  # noqa: E402 (beside this file)
 
 folder = os.path.join(os.path.dirname(os.path.dirname(here)), "docs", "results", "measure",
                       "before_after")
