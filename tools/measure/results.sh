@@ -12,6 +12,7 @@
 
 results=${RESULTS:-$root/docs/results}
 started_day=$(date -u +%F)
+started_at=$(date -u '+%F %H:%M UTC')
 
 # The machine's name for file names: $MACHINE, else the processor's core and product.
 machine_name() {
@@ -80,15 +81,16 @@ raw_dir() {
     echo "$1/results/$2"
 }
 
-# The summary's first two lines: the command that makes it, then when, from what and where.
+# The summary's first two lines: the command that makes it, then when it started, from what
+# commit and where.
 header() {
     echo "# $*"
-    echo "# $(date -u '+%F %H:%M UTC'), git $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?'), machine $(machine_name)"
+    echo "# $started_at, git $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?'), machine $(machine_name)"
 }
 
 # The same for a Markdown summary: one sentence, so that it does not read as a heading.
 md_header() {
-    echo "Made by \`$*\` on $(date -u '+%F %H:%M UTC'), git $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?'), machine $(machine_name)."
+    echo "Made by \`$*\`, started $started_at, git $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?'), machine $(machine_name)."
 }
 
 # shrink_png IN OUT: a copy of a picture with its colours quantised (pngquant, then optipng),
