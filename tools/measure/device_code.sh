@@ -4,16 +4,25 @@
 # of InstrQV itself, disassembled without addresses or encodings and with the copies' names made
 # the same, then compared. "identical" means the device does nothing in that compiler.
 # Usage: tools/measure/device_code.sh [build dir...]  (default: build/default build/clang
-# build/linux-i686 build/windows). Writes the differing lines of each pair to stdout.
+# build/linux-i686 build/windows). Prints the differing lines of each pair and writes them to
+# docs/results/measure/device_code/<date>_<machine>.txt (names and MACHINE, OUT:
+# tools/measure/results.sh).
 set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/tools/measure/results.sh"
+cmdline="tools/measure/device_code.sh${1:+ $*}"
 [ $# -gt 0 ] || set -- build/default build/clang build/linux-i686 build/windows
+builds="$*"
+out=$(summary_path measure/device_code "" txt)
 listing() {
     objdump -d --no-show-raw-insn --no-addresses -C "$1" |
         sed -e 's/InstrQV_[A-Za-z0-9_]*_at0/InstrQV_at0/g' -e 's/<[^>]*>//g' |
         grep -v "file format" | sed 's/[[:space:]]\{1,\}/ /g'
 }
-for build in "$@"; do
-    dir=$build/bench/CMakeFiles/instrbench_placed.dir/placed
+measure() {
+header "$cmdline"
+for build in $builds; do
+    dir=$build/compare/CMakeFiles/instrbench_placed.dir/placed
     ext=o
     [ -f "$dir/InstrQV_at0.cpp.o" ] || ext=obj
     compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
@@ -33,3 +42,5 @@ for build in "$@"; do
     done
 done
 rm -f /tmp/device_code.base.$$ /tmp/device_code.var.$$
+}
+write_summary "$out" measure

@@ -1,11 +1,22 @@
 #!/bin/sh
 # The paired-comparison table of InstrFL in docs/measurements.md, from tools/measure/fl_compare.sh's
 # reports of the 32-bit builds, with the geometric mean of the 8 real-text sets of each size.
-# Usage: tools/measure/fl_compare_table.sh [results dir]
+# Usage: tools/measure/fl_compare_table.sh [GCC 32 report] [MinGW+wine report]  (default: the
+# newest docs/results/measure/fl_compare/<date>_<machine>_i686.txt and ..._wine.txt)
 set -eu
-R=${1:-docs/results/measure}
-python3 tools/measure/compare_table.py --pivot "$R/fl_compare_i686.txt" "$R/fl_compare_wine.txt" |
-    sed -e 's/fl_compare_i686: /GCC 32: /g' -e 's/fl_compare_wine: /MinGW+wine: /g' \
+root=$(cd "$(dirname "$0")/../.." && pwd)
+R=$root/docs/results/measure/fl_compare
+newest() {
+    ls "$R" 2>/dev/null | grep -E "^[0-9]{4}-[0-9]{2}-[0-9]{2}_[^_]+_$1\.txt\$" | sort | tail -n 1 |
+        sed "s#^#$R/#"
+}
+i686=${1:-$(newest i686)}
+wine=${2:-$(newest wine)}
+# compare_table.py names each column by its report's file name, less .txt.
+i686_name=$(basename "$i686" .txt)
+wine_name=$(basename "$wine" .txt)
+python3 "$root/tools/measure/compare_table.py" --pivot "$i686" "$wine" |
+    sed -e "s/$i686_name: /GCC 32: /g" -e "s/$wine_name: /MinGW+wine: /g" \
         -e 's/InstrQV InstrFL ([^)]*)/InstrFL ÷ InstrQV/g' -e 's/InstrQV InstrFL/InstrFL ÷ InstrQV/g' \
         -e 's/strstr InstrFL ([^)]*)/InstrFL ÷ strstr/g' -e 's/strstr InstrFL/InstrFL ÷ strstr/g' |
     sed -E 's/ \(([0-9.]+-[0-9.]+)\) / /g' > /tmp/fl_compare_table.$$

@@ -1,16 +1,27 @@
 #!/usr/bin/env python3
 """The real-text table of docs/measurements.md from tools/measure/fl_targets.sh's table.
 
-usage: tools/measure/fl_pivot.py [docs/results/measure/fl_targets.md]
+usage: tools/measure/fl_pivot.py [SUMMARY.md]
+       (default: the newest docs/results/measure/fl_targets/<date>_<machine>.md)
 
 Rows: text and found/absent (and the 4 texts' geometric mean); columns: size and peer; cells:
 the median of the runs' InstrFL / peer (geometric mean over lengths 4 to 64), least–most below.
 """
 
+import os
+import re
 import statistics
 import sys
 
-path = sys.argv[1] if len(sys.argv) > 1 else "docs/results/measure/fl_targets.md"
+if len(sys.argv) > 1:
+    path = sys.argv[1]
+else:
+    folder = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(
+        __file__)))), "docs", "results", "measure", "fl_targets")
+    names = sorted(n for n in os.listdir(folder) if re.fullmatch(r"\d{4}-\d\d-\d\d_[^_]+\.md", n))
+    if not names:
+        sys.exit(f"fl_pivot.py: no <date>_<machine>.md in {folder}")
+    path = os.path.join(folder, names[-1])
 cells = {}
 for line in open(path):
     parts = [p.strip() for p in line.strip().strip("|").split("|")]

@@ -4,9 +4,18 @@
 # that the candidate-free walk can be read off. Usage: tools/measure/instr_fl_code.sh
 # [build dir...]  (default: build/default build/clang). The whole object: objdump -d
 # --no-show-raw-insn -C <build>/CMakeFiles/instrbench_search.dir/search/instr_fl.cpp.o
+# Prints the loops and writes them to docs/results/measure/instr_fl_code/<date>_<machine>.txt
+# (names and MACHINE, OUT: tools/measure/results.sh).
 set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/tools/measure/results.sh"
+cmdline="tools/measure/instr_fl_code.sh${1:+ $*}"
 [ $# -gt 0 ] || set -- build/default build/clang
-for build in "$@"; do
+builds="$*"
+out=$(summary_path measure/instr_fl_code "" txt)
+measure() {
+header "$cmdline"
+for build in $builds; do
     obj=$build/CMakeFiles/instrbench_search.dir/search/instr_fl.cpp.o
     echo "== $build: $(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt" | xargs -I{} sh -c '{} --version | head -n 1')"
     objdump -d --no-show-raw-insn -C "$obj" > /tmp/instr_fl_code.$$
@@ -44,3 +53,5 @@ for i, (f, a, text) in enumerate(code):
 PY
 done
 rm -f /tmp/instr_fl_code.$$
+}
+write_summary "$out" measure
