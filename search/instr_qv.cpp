@@ -6,9 +6,10 @@
 // when the first byte is 0xFF). So no vector of zeros is needed. Candidates are verified by one
 // masked 32-bit compare of pattern bytes 1 to 4 and, for longer patterns, byte by byte from 5.
 //
-// Each compiler device below (the TZCNT encoding, the two register barriers, the branch hint)
-// can be taken out with a define of its own, INSTRBENCH_QV_NO_..., so that the paired
-// comparison weighs it against the same code without it (InstrQV~no_<device> there).
+// Each compiler device (the TZCNT encoding, which search/sse2.hpp's LowestBit makes and this
+// file switches; the two register barriers and the branch hint below) can be taken out with a
+// define of its own, INSTRBENCH_QV_NO_..., so that the paired comparison weighs it against the
+// same code without it (InstrQV~no_<device> there).
 #include "search/search.hpp"
 #include "search/sse2.hpp"
 
