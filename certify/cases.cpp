@@ -1,6 +1,7 @@
 #include "certify/cases.hpp"
 
 #include "driver/check.hpp"
+#include "guard/sweep_cases.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -142,24 +143,7 @@ std::vector<Case> SweepCases(const Subject& subject) {
                 cases.push_back(Make("length " + std::to_string(n), std::string(n, fill)));
         return cases;
     }
-    const struct {
-        std::string text, pattern;
-    } fixed[] = {
-        {"12345678901234x6789?12345678901234x678901234", "X67890"}, // the pattern right behind
-        {"abcdefghijX678klmnop", "X678"}, // in the bytes block 2 repeats, at some placements
-        {"aaaaaX", "X6"},                 // a candidate in the last bytes
-        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "aaaaaaab"},
-        {"", "Duplicate inc"},
-        {"Short test with match string at end: Here it is", "Here it is"},
-        {"ab", "abcdefghij"},
-        {"x", "x"},
-        {"and fly like elephants in the sky", "elephants"},
-        {
-            std::string(70, 'e') + "e wings ",
-            "e wings ",
-        },
-    };
-    for (const auto& f : fixed)
+    for (const SweepCase& f : FixedSweepCases())
         if (Admits(subject.contract, f.pattern.size()))
             cases.push_back(Make(Quoted(f.text.substr(0, 24)), f.text, f.pattern));
     // Every text length over two blocks and a bit, ending in a candidate that fails (its

@@ -3,7 +3,8 @@
 # (a list, for example HEAD~1 or v1.0;abc1234), the routine sources of that revision are taken
 # from git, wrapped in a namespace of their own so their symbols cannot meet today's, and listed
 # as "<name>@<revision>" with today's model, contract and answers for <name>:
-# - ours: the files of search/ in the table below;
+# - ours: the files of search/ in the table below, with every header of search/ that the
+#   revision has (search.hpp and the helpers its routine files share);
 # - a user's: every file of routines/user/ and of INSTRBENCH_USER_ROUTINES that lies inside the
 #   repository and exists in that revision; its registration is renamed the same way.
 # A revision is resolved when the build is configured, and again whenever HEAD moves.
@@ -18,7 +19,8 @@ set(instrbench_baseline_routines
     "in_string.cpp|InString|find3"
     "bm_ors_db.cpp|BMOrsDB|skip")
 
-# Writes `file` of `commit` to `out`; sets `found` to whether that revision has it.
+# Writes `file` of `commit` to `out`; sets `found` to whether that revision has it, and
+# `hoisted` to the include lines of the file that do not name the revision's own search/.
 function(instrbench_git_show commit file out found)
     execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} cat-file -e ${commit}:${file}
                     RESULT_VARIABLE missing OUTPUT_QUIET ERROR_QUIET)
@@ -42,10 +44,17 @@ function(instrbench_git_show commit file out found)
     string(REGEX MATCHALL "#include [<\"][^>\"]+[>\"]" includes "${text}")
     list(FILTER includes EXCLUDE REGEX "${root}")
     list(REMOVE_DUPLICATES includes)
-    list(JOIN includes "\n" includes)
     set(${found} TRUE PARENT_SCOPE)
     set(hoisted "${includes}" PARENT_SCOPE)
 endfunction()
+
+# Sets `hoisted` to the include lines of `header_hoisted` and `hoisted`, one a line, for a
+# wrapper to put before its namespace.
+macro(instrbench_hoisted_lines)
+    set(hoisted ${header_hoisted} ${hoisted})
+    list(REMOVE_DUPLICATES hoisted)
+    list(JOIN hoisted "\n" hoisted)
+endmacro()
 
 # The declaration of `routine` in namespace `space`, the call of it over a SearchCall `c`, and
 # the adapter and registration that list it as `name` (InstrRef, which keeps its last match, gets a reset of its own copy's).
@@ -117,6 +126,23 @@ function(instrbench_baseline_sources out_var user_files)
         if(NOT has_header)
             message(FATAL_ERROR "instrbench: INSTRBENCH_BASELINE revision '${revision}' has no search/search.hpp")
         endif()
+        # Every other header of the revision's search/ (the helpers its routine files share),
+        # and what each of them takes in: that too goes before the namespace, so that no
+        # standard or system header (<emmintrin.h> among them) is ever included inside it.
+        set(header_hoisted "${hoisted}")
+        execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} ls-tree --name-only ${commit} search/
+                        OUTPUT_VARIABLE search_files RESULT_VARIABLE failed
+                        OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(failed)
+            message(FATAL_ERROR "instrbench: cannot list search/ at ${commit}")
+        endif()
+        string(REPLACE "\n" ";" search_files "${search_files}")
+        list(FILTER search_files INCLUDE REGEX "^search/[^/]+\\.hpp$")
+        list(REMOVE_ITEM search_files search/search.hpp)
+        foreach(header ${search_files})
+            instrbench_git_show(${commit} ${header} ${root}/${header} has_file)
+            list(APPEND header_hoisted ${hoisted})
+        endforeach()
 
         set(declarations "")
         set(registrations "")
@@ -134,6 +160,7 @@ function(instrbench_baseline_sources out_var user_files)
                 continue()
             endif()
             set(wrapper ${root}/wrap_${file})
+            instrbench_hoisted_lines()
             file(CONFIGURE OUTPUT ${wrapper} CONTENT [=[
 // Generated: search/@file@ of revision @revision@ (@commit@), in a namespace of its own.
 #include "routines/baseline.hpp"
@@ -167,6 +194,7 @@ namespace @space@ {
                 continue()
             endif()
             set(wrapper ${root}/wrap_user_${file_tag}.cpp)
+            instrbench_hoisted_lines()
             file(CONFIGURE OUTPUT ${wrapper} CONTENT [=[
 // Generated: @relative@ of revision @revision@ (@commit@), in a namespace of its own, its
 // entries listed under "<name>@@revision@".

@@ -15,51 +15,28 @@
 // compared only in a block with a hit), until hits crowd; then the pair; where failed candidates
 // still crowd (a small alphabet, such as DNA's), two more pattern bytes join. Failed
 // verifications are charged to a budget that grows with the bytes walked; once it is spent, the
-// rest of the text is searched by Two-Way, which is linear.
+// rest of the text is searched by Two-Way (search/two_way.hpp), which is linear.
 #include "search/search.hpp"
+#include "search/sse2.hpp"
+#include "search/two_way.hpp"
 
 #include <emmintrin.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
+using instrbench::TwoWay;
+using instrbench::sse2::AlignDown;
+using instrbench::sse2::BelowFirst;
+using instrbench::sse2::LoadAligned;
+using instrbench::sse2::LoadUnaligned;
+using instrbench::sse2::LowestBit;
+using instrbench::sse2::TopBits;
+
 using Bytes = const unsigned char*;
-
-inline __m128i LoadAligned(const char* p) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
-}
-inline __m128i LoadUnaligned(const char* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-inline std::uint32_t TopBits(__m128i v) {
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
-}
-
-// The index of the lowest set bit of a mask that is not 0.
-inline std::uint32_t LowestBit(std::uint32_t mask) {
-#if defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
-    // TZCNT's encoding, which a processor without BMI runs as BSF (same result for a mask that
-    // is not 0); Clang would emit plain BSF, slow on Zen 3.
-    std::uint32_t index;
-    __asm__("rep bsf %1, %0" : "=r"(index) : "r"(mask) : "cc");
-    return index;
-#else
-    return static_cast<std::uint32_t>(std::countr_zero(mask));
-#endif
-}
-
-// The bits below the lowest set bit of `zeroMask`; all 16 when it is 0.
-inline std::uint32_t BelowFirst(std::uint32_t zeroMask) {
-    return zeroMask == 0 ? 0xFFFFu : (zeroMask & (0u - zeroMask)) - 1;
-}
-
-inline const char* AlignDown(const char* p) {
-    return reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{15});
-}
 
 // The pattern's length, 16 bytes at a time from its first byte: reads up to 15 bytes past its
 // zero.
@@ -79,84 +56,6 @@ const char* ZeroFrom(const char* block) {
         const std::uint32_t zeros = TopBits(_mm_cmpeq_epi8(LoadAligned(block), zero));
         if (zeros != 0) return block + LowestBit(zeros);
     }
-}
-
-// ---- Two-Way, for what is left of the text once the verification budget is spent ----
-
-// The maximal suffix of x[0, m) under the byte order (or, with `reverse`, its opposite): returns
-// the index before its first byte (-1 for the whole of x) and sets `period` to its period.
-std::ptrdiff_t MaximalSuffix(Bytes x, std::ptrdiff_t m, bool reverse, std::ptrdiff_t& period) {
-    std::ptrdiff_t before = -1, j = 0, k = 1;
-    period = 1;
-    while (j + k < m) {
-        const unsigned a = x[j + k], b = x[before + k];
-        if (reverse ? a > b : a < b) {
-            j += k;
-            k = 1;
-            period = j - before;
-        } else if (a == b) {
-            if (k != period) {
-                ++k;
-            } else {
-                j += period;
-                k = 1;
-            }
-        } else {
-            before = j;
-            j = before + 1;
-            k = period = 1;
-        }
-    }
-    return before;
-}
-
-// The offset of the first occurrence of x[0, m) in y[0, n), or -1. Crochemore and Perrin's
-// Two-Way: at most 2n byte compares after O(m) preparation, and O(1) space.
-std::ptrdiff_t TwoWay(Bytes y, std::ptrdiff_t n, Bytes x, std::ptrdiff_t m) {
-    std::ptrdiff_t p1, p2;
-    const std::ptrdiff_t s1 = MaximalSuffix(x, m, false, p1);
-    const std::ptrdiff_t s2 = MaximalSuffix(x, m, true, p2);
-    const std::ptrdiff_t ell =
-        s1 > s2 ? s1 : s2; // the critical factorisation: x[0, ell] x[ell+1, m)
-    std::ptrdiff_t period = s1 > s2 ? p1 : p2;
-    if (std::memcmp(x, x + period, static_cast<std::size_t>(ell + 1)) == 0) {
-        // x is periodic with `period`: after a match of the right half, the left half's first
-        // m - period bytes are already known to agree at the next shift.
-        std::ptrdiff_t memory = -1;
-        for (std::ptrdiff_t j = 0; j <= n - m;) {
-            std::ptrdiff_t i = (ell > memory ? ell : memory) + 1;
-            while (i < m && x[i] == y[i + j])
-                ++i;
-            if (i >= m) {
-                i = ell;
-                while (i > memory && x[i] == y[i + j])
-                    --i;
-                if (i <= memory) return j;
-                j += period;
-                memory = m - period - 1;
-            } else {
-                j += i - ell;
-                memory = -1;
-            }
-        }
-        return -1;
-    }
-    period = (ell + 1 > m - ell - 1 ? ell + 1 : m - ell - 1) + 1;
-    for (std::ptrdiff_t j = 0; j <= n - m;) {
-        std::ptrdiff_t i = ell + 1;
-        while (i < m && x[i] == y[i + j])
-            ++i;
-        if (i >= m) {
-            i = ell;
-            while (i >= 0 && x[i] == y[i + j])
-                --i;
-            if (i < 0) return j;
-            j += period;
-        } else {
-            j += i - ell;
-        }
-    }
-    return -1;
 }
 
 // ---- verification ----
@@ -237,12 +136,6 @@ std::int32_t SingleByte(const char* source, char c) {
         return 0;
     }
 }
-
-#if defined(_MSC_VER)
-#define INSTRBENCH_STEP __forceinline
-#else
-#define INSTRBENCH_STEP [[gnu::always_inline]] inline
-#endif
 
 // How often ordinary text (prose, source code, UTF-8) holds a byte, in rough classes from 0
 // (hardly ever) to 9 (a space): a fixed judgement, not a measured table, used to pick the

@@ -6,39 +6,40 @@
 // when the first byte is 0xFF). So no vector of zeros is needed. Candidates are verified by one
 // masked 32-bit compare of pattern bytes 1 to 4 and, for longer patterns, byte by byte from 5.
 //
-// Each compiler device below (the TZCNT encoding, the two register barriers, the branch hint)
-// can be taken out with a define of its own, INSTRBENCH_QV_NO_..., so that the paired
-// comparison weighs it against the same code without it (InstrQV~no_<device> there).
+// Each compiler device (the TZCNT encoding, which search/sse2.hpp's LowestBit makes and this
+// file switches; the two register barriers and the branch hint below) can be taken out with a
+// define of its own, INSTRBENCH_QV_NO_..., so that the paired comparison weighs it against the
+// same code without it (InstrQV~no_<device> there).
 #include "search/search.hpp"
+#include "search/sse2.hpp"
 
 #include <emmintrin.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
+using instrbench::sse2::LoadAligned;
+using instrbench::sse2::LoadUnaligned;
+using instrbench::sse2::TopBits;
+
+// The TZCNT device of the shared LowestBit (search/sse2.hpp), on unless INSTRBENCH_QV_NO_TZCNT.
+#if defined(INSTRBENCH_QV_NO_TZCNT)
+constexpr bool UseTzcnt = false;
+#else
+constexpr bool UseTzcnt = true;
+#endif
+
+// The index of the lowest set bit of a mask that is not 0.
+inline std::uint32_t LowestBit(std::uint32_t mask) {
+    return instrbench::sse2::LowestBit<UseTzcnt>(mask);
+}
+
 inline std::uint32_t WordAt(const char* p) {
     std::uint32_t word;
     std::memcpy(&word, p, 4); // little-endian, any alignment
     return word;
-}
-
-// The index of the lowest set bit of a mask that is not 0. Unsigned, so a compiler adds it to
-// an address without a sign extension.
-inline std::uint32_t LowestBit(std::uint32_t mask) {
-#if defined(__clang__) && (defined(__x86_64__) || defined(__i386__)) &&                            \
-    !defined(INSTRBENCH_QV_NO_TZCNT)
-    // TZCNT's encoding (REP BSF), as GCC emits by itself: a processor without BMI reads it as
-    // BSF, with the same result for a mask that is not 0; one with BMI runs it as TZCNT, a
-    // single fast micro-op, where BSF is slow (Zen 3). Clang would emit plain BSF.
-    std::uint32_t index;
-    __asm__("rep bsf %1, %0" : "=r"(index) : "r"(mask) : "cc");
-    return index;
-#else
-    return static_cast<std::uint32_t>(std::countr_zero(mask));
-#endif
 }
 
 // The bytes from 5 on of a candidate at `p` agree with the pattern's up to its zero. Rarely
@@ -78,12 +79,6 @@ struct PreparedPattern {
     std::uint32_t nextBytesWord; // pattern bytes 1 to 4, masked
 };
 
-#if defined(_MSC_VER)
-#define INSTRBENCH_STEP __forceinline
-#else
-#define INSTRBENCH_STEP [[gnu::always_inline]] inline
-#endif
-
 // The test for one more candidate after a failed one. A block with candidates holds one or two,
 // so the test is mostly false: told so, GCC lays the candidate loop out with its exit falling
 // through to the next block instead of jumping back to the loop's test on every candidate.
@@ -102,10 +97,10 @@ struct PreparedPattern {
 // so the walk is straight-line code.
 INSTRBENCH_STEP std::uint32_t LookMask(const char* block, __m128i firstCharVector, __m128i& r,
                                        __m128i& s) {
-    const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+    const __m128i bytes = LoadAligned(block);
     r = _mm_cmpeq_epi8(bytes, firstCharVector);
     s = _mm_cmpeq_epi8(r, bytes);
-    std::uint32_t mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(r, s)));
+    std::uint32_t mask = TopBits(_mm_or_si128(r, s));
 #if defined(__GNUC__) && !defined(INSTRBENCH_QV_NO_MASK_BARRIER)
     // The mask as it stands, so its extraction is not sunk into the code after the loop and
     // made twice for every block that leaves it. Measured side by side (InstrQV~no_mask_barrier,
@@ -143,7 +138,7 @@ std::int32_t InstrQV(std::int32_t, const char* source, const char* pattern, std:
     // 16-byte boundary above the one before and is loaded aligned; when the source is m bytes
     // past a boundary, block 2 repeats the last m bytes of block 1.
     const char* block = source;
-    __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    __m128i first = LoadUnaligned(source);
 #if defined(__GNUC__) && !defined(INSTRBENCH_QV_NO_BLOCK1_BARRIER)
     // Keeps block 1 in a register: the 32-bit GCC builds would otherwise store it to the stack
     // and read it back for each compare (1 to 2 % on Mainstr and found prose there; level in
@@ -152,15 +147,17 @@ std::int32_t InstrQV(std::int32_t, const char* source, const char* pattern, std:
 #endif
     __m128i r = _mm_cmpeq_epi8(first, firstCharVector);
     __m128i s = _mm_cmpeq_epi8(r, first);
+    // Written out, not through TopBits: GCC 12 then orders the OR's operands the other way and
+    // gives block 1 other registers.
     std::uint32_t look = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(r, s)));
     for (;;) {
         // A block that holds a candidate or an end mark (or block 1, whatever it holds): only
         // here are R and S split into the candidate mask and the end mask.
-        const std::uint32_t endMask = static_cast<std::uint32_t>(_mm_movemask_epi8(s));
+        const std::uint32_t endMask = TopBits(s);
         if (endMask != 0) [[unlikely]] {
             // The end block: a candidate above the first end mark lies past the text and is not
             // looked at, and no block after this one is read.
-            std::uint32_t firstCharMask = static_cast<std::uint32_t>(_mm_movemask_epi8(r));
+            std::uint32_t firstCharMask = TopBits(r);
             firstCharMask &= (2u << LowestBit(endMask)) - 1;
             for (; firstCharMask != 0; firstCharMask &= firstCharMask - 1) {
                 const std::uint32_t i = LowestBit(firstCharMask);

@@ -4,6 +4,7 @@
 // to known answers, so a mistake shared by a routine and its model cannot hide.
 #include "guard/bounded_arena.hpp"
 #include "guard/contract_placement.hpp"
+#include "guard/sweep_cases.hpp"
 #include "routines/routines.hpp"
 
 #include <gtest/gtest.h>
@@ -44,23 +45,10 @@ CheckedResult BoundedCall(const RoutineEntry& entry, const std::string& text,
     return result;
 }
 
+// The sweep's fixed cases (guard/sweep_cases.hpp), which the certificate tries as well.
 TEST(RoutineList, EveryRoutineKeepsItsContractAtEveryAlignment) {
-    const struct {
-        std::string text, pattern;
-    } cases[] = {
-        {"12345678901234x6789?12345678901234x678901234", "X67890"}, // the pattern right behind
-        {"abcdefghijX678klmnop", "X678"}, // in the bytes block 2 repeats, at some placements
-        {"aaaaaX", "X6"},                 // a candidate in the last bytes
-        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "aaaaaaab"},
-        {"", "Duplicate inc"},
-        {"Short test with match string at end: Here it is", "Here it is"},
-        {"ab", "abcdefghij"},
-        {"x", "x"},
-        {"and fly like elephants in the sky", "elephants"},
-        {std::string(70, 'e') + "e wings ", "e wings "},
-    };
     for (const RoutineEntry& entry : MeasuredRoutines()) {
-        for (const auto& c : cases) {
+        for (const SweepCase& c : FixedSweepCases()) {
             const auto length = static_cast<std::int32_t>(c.pattern.size());
             if (length < entry.contract.minPatternLength ||
                 length > entry.contract.maxPatternLength)
