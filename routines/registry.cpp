@@ -34,6 +34,91 @@ std::string Quoted(const char* name) {
     return std::string("entry \"") + (name == nullptr ? "" : name) + "\": ";
 }
 
+// A routine's name travels as it is: as the first part of the benchmark's row names
+// (Routine/Workload/Size), which tools/plot.py splits at '/'; in --benchmark_filter, a regular
+// expression that a leading '-' negates; on the command lines of the comparison and the
+// certificate, and in the certificate's replay lines, which a shell reads; and the comparison
+// keeps '@' for a baseline revision's copy and '~' for a variant build. These characters pass
+// through every one of them as they are ('.' in a filter matches itself among others).
+bool Plain(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
+}
+
+constexpr const char* NameRule = "the name may hold only letters, digits, '_', '-' and '.', "
+                                 "and begins with a letter or a digit";
+
+// The revisions of INSTRBENCH_BASELINE, space-separated (routines/CMakeLists.txt): a name
+// "<name>@<revision>" is a baseline's copy only for one of them.
+#ifndef INSTRBENCH_BASELINE_REVISIONS
+#define INSTRBENCH_BASELINE_REVISIONS ""
+#endif
+
+bool IsBaselineRevision(std::string_view revision) {
+    std::string_view rest = INSTRBENCH_BASELINE_REVISIONS;
+    while (!rest.empty()) {
+        const std::size_t space = rest.find(' ');
+        if (rest.substr(0, space) == revision && !revision.empty()) return true;
+        rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+    }
+    return false;
+}
+
+std::string Shown(char c) {
+    if (c > ' ' && c < 0x7f) return std::string("'") + c + "'";
+    if (c == ' ') return "a space";
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "byte 0x%02x", static_cast<unsigned char>(c));
+    return hex;
+}
+
+// Why the name's character `c` cannot be carried.
+std::string WhyNot(char c, std::string_view name) {
+    switch (c) {
+    case '/':
+        return "'/' parts the benchmark's row names (Routine/Workload/Size), which the pictures "
+               "split at it";
+    case '@': {
+        const std::string_view revision = name.substr(name.find('@') + 1);
+        return "'@' names a baseline revision's copy (<name>@<revision>), and this build has no "
+               "baseline revision \"" +
+               std::string(revision) + "\" (INSTRBENCH_BASELINE)";
+    }
+    case '~':
+        return "'~' names a variant build in instrbench_compare (<name>~<variant>)";
+    default:
+        return Shown(c) + " does not pass as it is through --benchmark_filter (a regular "
+                          "expression) or a shell";
+    }
+}
+
+// What in `name` the benchmark, the pictures, the comparison or a command line cannot carry,
+// or empty. A baseline's copy, "<name>@<revision>" for a revision of this build's
+// INSTRBENCH_BASELINE, is held to the rule before its '@'; its revision may hold '~' too
+// (HEAD~1), as the comparison takes the copy's name whole.
+std::string NameProblem(std::string_view name) {
+    const std::size_t at = name.find('@');
+    const bool copy = at != std::string_view::npos && IsBaselineRevision(name.substr(at + 1));
+    const std::string_view own = copy ? name.substr(0, at) : name;
+    if (own.empty()) return std::string(NameRule) + ": it has no name before its '@'";
+    for (std::size_t k = 0; k < own.size(); ++k) {
+        if (!Plain(own[k])) return std::string(NameRule) + ": " + WhyNot(own[k], name);
+        const bool letterOrDigit = own[k] != '_' && own[k] != '-' && own[k] != '.';
+        if (k == 0 && !letterOrDigit)
+            return std::string(NameRule) + ": it begins with " + Shown(own[k]) +
+                   (own[k] == '-' ? ", which a command line reads as an option and "
+                                    "--benchmark_filter as a negation"
+                                  : "");
+    }
+    if (!copy) return "";
+    for (const char c : name.substr(at + 1))
+        if (!Plain(c) && c != '~')
+            return "the revision after '@' may hold only letters, digits, '_', '-', '.' and "
+                   "'~': " +
+                   WhyNot(c, name);
+    return "";
+}
+
 } // namespace
 
 RoutineRegistration::RoutineRegistration(const RoutineEntry& entry) {
@@ -48,7 +133,10 @@ std::string EntryProblems(const RoutineEntry& entry) {
     std::string problems;
     const std::string who = Quoted(entry.name);
     auto refuse = [&](const std::string& why) { problems += who + why + "\n"; };
-    if (entry.name == nullptr || entry.name[0] == '\0') refuse("has no name");
+    if (entry.name == nullptr || entry.name[0] == '\0')
+        refuse("has no name");
+    else if (const std::string why = NameProblem(entry.name); !why.empty())
+        refuse(why);
     if (entry.search == nullptr) refuse("has no adapter (search)");
     if (entry.model == nullptr) refuse("has no model");
     if (entry.prepare != nullptr && entry.release == nullptr)

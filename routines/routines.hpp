@@ -10,6 +10,13 @@
 // built into the list with -DINSTRBENCH_USER_ROUTINES=<file or folder>, or dropped into
 // routines/user/. A file that serves only some builds wraps its body in one of the
 // INSTRBENCH_TARGET_ tests below, and leaves the other builds alone.
+//
+// A name holds only letters, digits, '_', '-' and '.', and begins with a letter or a digit: it
+// is the first part of the benchmark's rows (Routine/Workload/Size, split at '/' by the
+// pictures), it is given as it is in --benchmark_filter and on command lines, and the
+// comparison reads '@' as a baseline revision's copy and '~' as a variant build. The list
+// refuses any other name; a baseline's copy, "<name>@<revision>" for a revision of the build's
+// INSTRBENCH_BASELINE, is held to the rule before its '@'.
 #pragma once
 
 #include <cstddef>
@@ -134,7 +141,7 @@ constexpr ReadContract ExactBoundsAnyPattern{.minPatternLength = 0};
 std::span<const RoutineEntry> MeasuredRoutines();
 
 // What in `entry` the harness cannot run, one line each ("entry \"X\": ..."), or empty: a
-// missing name, adapter or model; a prepare without a release; a bound below 0 or above
+// missing name, adapter or model; a name outside the rule at the top of this file; a prepare without a release; a bound below 0 or above
 // MaxReadBound; a block that is not a power of two; pattern bounds beside a pattern's copy
 // after the text; an empty or negative pattern-length range; a known answer whose pattern lies
 // outside that range.
