@@ -141,10 +141,10 @@ constexpr ReadContract ExactBoundsAnyPattern{.minPatternLength = 0};
 std::span<const RoutineEntry> MeasuredRoutines();
 
 // What in `entry` the harness cannot run, one line each ("entry \"X\": ..."), or empty: a
-// missing name, adapter or model; a name outside the rule at the top of this file; a prepare without a release; a bound below 0 or above
-// MaxReadBound; a block that is not a power of two; pattern bounds beside a pattern's copy
-// after the text; an empty or negative pattern-length range; a known answer whose pattern lies
-// outside that range.
+// missing name, adapter or model; a name outside the rule at the top of this file; a prepare
+// without a release; a bound below 0 or above MaxReadBound; a block that is not a power of two;
+// pattern bounds beside a pattern's copy after the text; an empty or negative pattern-length range;
+// a known answer whose pattern lies outside that range.
 std::string EntryProblems(const RoutineEntry& entry);
 
 // Every entry's problems, then each name given to more than one entry (or to a length count).
