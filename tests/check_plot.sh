@@ -108,6 +108,7 @@ printf '{"context": {}}\n' >"$scratch/other.json"
 printf '{"benchmarks": [{"name": "InstrQV/Mainstr/TestSubE", "run_name": "InstrQV/Mainstr/TestSubE", "run_type": "iteration", "ticks": 200}]}\n' >"$scratch/once.json"
 printf '{"benchmarks": [{"name": "x/y/z_median", "run_name": "x/y/z", "run_type": "aggregate", "aggregate_name": "median", "ticks": 1}]}\n' >"$scratch/unknown.json"
 printf '{"benchmarks": [{"name": "wrong/Mainstr/TestSubE", "run_name": "wrong/Mainstr/TestSubE", "run_type": "iteration", "error_occurred": true, "error_message": "wrong result"}]}\n' >"$scratch/failed.json"
+printf '{"benchmarks": [{"name": "InstrQV/Mainstr/sum_median", "run_name": "InstrQV/Mainstr/sum", "run_type": "aggregate", "aggregate_name": "median", "repetitions": 3, "ticks": 1000}, {"name": "Naive/v2/Mainstr/sum_median", "run_name": "Naive/v2/Mainstr/sum", "run_type": "aggregate", "aggregate_name": "median", "repetitions": 3, "ticks": 900}]}\n' >"$scratch/slash.json"
 cases="
 $scratch/missing.json|no such file
 $scratch/empty.json|is empty
@@ -117,6 +118,7 @@ $scratch/other.json|not Google Benchmark's
 $scratch/once.json|no median rows
 $scratch/unknown.json|none of the workloads
 $scratch/failed.json|every row failed
+$scratch/slash.json|row .Naive/v2/Mainstr/sum. is not Routine/Workload/Size
 $scratch|a folder
 "
 before=$(snapshot "$out")
@@ -177,6 +179,138 @@ if "$plot" --ratio-to=NoSuchRoutine "$fixture" "$fixture" "$scratch/never-ratio"
     fail "a ratio to a routine the runs lack ended with code 0"
 fi
 [ ! -e "$scratch/never-ratio" ] || fail "a refused ratio run created its output folder"
+
+# Routines of one's own, named with the characters the list allows, and a baseline revision's
+# copy: each is in every table and every picture that has InstrQV, drawn thick like ours in a
+# colour of the palette for them. memmem (strstr's rows, renamed) pays a strlen: its found rows
+# on the real texts are banded and noted. Two text files with long names get turned labels.
+own="$scratch/own.json"
+python3 - "$fixture" "$own" <<'EOF'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+rows = doc["benchmarks"]
+extra = []
+renames = {"InstrQV": ["My-Search.v2", "Other_2", "InstrQV@HEAD~1"], "strstr": ["memmem"]}
+for row in rows:
+    routine, rest = row["run_name"].split("/", 1)
+    for name in renames.get(routine, []):
+        extra.append(dict(row, run_name=name + "/" + rest))
+    if "_file_notes_" in rest:
+        for text in ("project_documentation_txt", "benchmark_sources_txt"):
+            extra.append(dict(row, run_name=routine + "/" + rest.replace("_notes_", "_%s_" % text)))
+doc["benchmarks"] = rows + extra
+json.dump(doc, open(sys.argv[2], "w"))
+EOF
+if "$plot" "$own" "$scratch/own" >"$scratch/own.log" 2>&1; then
+    ours=$(grep -c '^| InstrQV |' "$scratch/own/table.md")
+    for name in My-Search.v2 Other_2 'InstrQV@HEAD~1'; do
+        [ "$(grep -c "^| $name |" "$scratch/own/table.md")" = "$ours" ] ||
+            fail "table.md has $name in fewer tables than InstrQV's $ours"
+    done
+    grep -q "memmem run strlen over the whole text" "$scratch/own/table.md" ||
+        fail "table.md does not say that memmem's found rows on the real texts are its strlen"
+else
+    fail "the run with routines of one's own was refused:"
+    cat "$scratch/own.log"
+fi
+if ! python3 - "$source_dir/tools" "$fixture" "$own" "$source_dir/routines/peers" \
+    >"$scratch/styles.log" 2>&1 <<'EOF'
+import glob, itertools, math, re, sys
+sys.path.insert(0, sys.argv[1])
+import plot
+
+problems = []
+def Check(ok, what):
+    if not ok:
+        problems.append(what)
+
+def Lab(colour):
+    rgb = [int(colour[k:k + 2], 16) / 255 for k in (1, 3, 5)]
+    r, g, b = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in rgb]
+    xyz = ((0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047, 0.2126 * r + 0.7152 * g + 0.0722 * b,
+           (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883)
+    fx, fy, fz = [t ** (1 / 3) if t > 0.008856 else 7.787 * t + 16 / 116 for t in xyz]
+    return 116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)
+
+def Delta(c1, c2):
+    """CIEDE2000: how far apart two colours look."""
+    (L1, a1, b1), (L2, a2, b2) = Lab(c1), Lab(c2)
+    C = (math.hypot(a1, b1) + math.hypot(a2, b2)) / 2
+    G = 0.5 * (1 - math.sqrt(C ** 7 / (C ** 7 + 25 ** 7)))
+    a1, a2 = (1 + G) * a1, (1 + G) * a2
+    C1, C2 = math.hypot(a1, b1), math.hypot(a2, b2)
+    h1 = math.degrees(math.atan2(b1, a1)) % 360 if C1 else 0
+    h2 = math.degrees(math.atan2(b2, a2)) % 360 if C2 else 0
+    dh = 0 if C1 * C2 == 0 else (h2 - h1 + 180) % 360 - 180
+    dH = 2 * math.sqrt(C1 * C2) * math.sin(math.radians(dh / 2))
+    Lm, Cm = (L1 + L2) / 2, (C1 + C2) / 2
+    hm = h1 + h2 if C1 * C2 == 0 else (h1 + h2) / 2 if abs(h1 - h2) <= 180 else (
+        (h1 + h2 + 360) / 2 if h1 + h2 < 360 else (h1 + h2 - 360) / 2)
+    T = (1 - 0.17 * math.cos(math.radians(hm - 30)) + 0.24 * math.cos(math.radians(2 * hm)) +
+         0.32 * math.cos(math.radians(3 * hm + 6)) - 0.20 * math.cos(math.radians(4 * hm - 63)))
+    Sl = 1 + 0.015 * (Lm - 50) ** 2 / math.sqrt(20 + (Lm - 50) ** 2)
+    Sc, Sh = 1 + 0.045 * Cm, 1 + 0.015 * Cm * T
+    Rt = (-math.sin(math.radians(60 * math.exp(-((hm - 275) / 25) ** 2))) * 2 *
+          math.sqrt(Cm ** 7 / (Cm ** 7 + 25 ** 7)))
+    return math.sqrt(((L2 - L1) / Sl) ** 2 + ((C2 - C1) / Sc) ** 2 + (dH / Sh) ** 2 +
+                     Rt * (C2 - C1) / Sc * dH / Sh)
+
+Check(abs(Delta("#000000", "#ffffff") - 100) < 0.01, "CIEDE2000 of black and white is not 100")
+# No two routines share a colour family, and no two colours look alike.
+table = [(n, c, f) for n, (c, f, _, _) in list(plot.OURS.items()) + list(plot.PEERS.items())]
+table += [("yours %d" % k, c, f) for k, (c, f) in enumerate(plot.YOURS)]
+for (n1, c1, f1), (n2, c2, f2) in itertools.combinations(table, 2):
+    Check(f1 != f2, "%s and %s share the colour family %s" % (n1, n2, f1))
+    Check(Delta(c1, c2) >= 15, "%s (%s) and %s (%s) look alike: CIEDE2000 %.1f" % (
+        n1, c1, n2, c2, Delta(c1, c2)))
+# Every peer the list registers has a style of its own, and the strlen mark goes to peers only.
+for source in glob.glob(sys.argv[4] + "/*.cpp"):
+    for name in re.findall(r'\.name = "([^"]+)"', open(source).read()):
+        Check(name in plot.PEERS, "the peer %s (%s) has no style in tools/plot.py" % (name, source))
+Check(set(plot.PAYS_STRLEN) <= set(plot.PEERS), "PAYS_STRLEN names a routine that is no peer")
+
+# Routines of one's own are drawn like ours, each in its own colour of the palette in name
+# order, whatever their names hash to; past the palette's end they come round dashed.
+names = ["zeta", "alpha", "My-Search.v2", "InstrQV@HEAD~1", "b", "c"]
+plot.AssignYours(names + ["InstrQV", "strstr"])
+looks = [plot.Style(n) for n in sorted(names)]
+for look in looks:
+    Check(look.bold and look.width == 3.0, "%s is drawn thin" % look.routine)
+Check(len({(l.colour, l.dash) for l in looks}) == len(looks), "two of yours are drawn alike")
+Check([l.colour for l in looks[:len(plot.YOURS)]] == [c for c, _ in plot.YOURS],
+      "yours do not take the palette in name order")
+
+# In the pictures: each of yours wherever InstrQV is, in its palette colour; the strlen bands
+# in the real texts' found panels only, and only when a peer pays one.
+for path, own in ((sys.argv[2], False), (sys.argv[3], True)):
+    rows, context = plot.ReadRun(path)
+    plot.AssignYours({key[0] for key in rows})
+    spread = plot.Spread(rows)
+    for make in (plot.SizeFigure, plot.PatternFigure, plot.ProgramFigure, plot.RealFigure):
+        figure = make(rows, spread, "test", (plot.TICK_NOTE, spread.Note()), [])
+        script = figure.Script()
+        Check(("set object rect" in script) == (own and figure.name == "real.png"),
+              "%s of %s: strlen bands where none belong, or none behind memmem" % (
+                  figure.name, path))
+        if not own:
+            continue
+        for name in ("My-Search.v2", "Other_2", "InstrQV@HEAD~1"):
+            look = plot.Style(name)
+            Check(name in figure.routines, "%s lacks %s" % (figure.name, name))
+            Check(re.search(r"lc rgb %s title %s" % (re.escape(plot.Quote(look.colour)),
+                                                     re.escape(plot.Quote(name))), script),
+                  "%s: no legend entry for %s in %s" % (figure.name, name, look.colour))
+        if figure.name == "real.png":
+            Check("rotate by 30" in script and "…" in script,
+                  "real.png: the long text names are neither turned nor shortened")
+if problems:
+    print("\n".join(problems))
+    sys.exit(1)
+EOF
+then
+    fail "the pictures' routines and styles:"
+    cat "$scratch/styles.log"
+fi
 
 if [ $failures -ne 0 ]; then
     echo "$failures check(s) failed"

@@ -40,54 +40,87 @@ RATIO_OUTPUTS = ["ratio.png", "ratio.md"]
 TICK_NOTE = ("tick: one step of the time-stamp counter, a fixed rate whatever the core clock does "
              "(about 1.25 core cycles on the machine of docs/results)")
 
-# Colour and point per routine, by name, so a new routine moves no other one. Ours come first,
-# drawn thick with filled points; the peers thin with open points.
+# Colour, its family, point and dash per routine, by name, so a new routine moves none of these.
+# Ours come first, drawn thick with filled points; the peers thin with open points. No two
+# routines share a colour family, and tests/check_plot.sh holds every pair of these and of YOURS
+# apart. The standard searchers built per call are dashed, those built once solid.
 OURS = {
-    "InstrQV": ("#d62728", 7),
-    "InstrFL": ("#ff7f0e", 5),
-    "InstrRef": ("#8c564b", 9),
-    "InString": ("#9467bd", 13),
-    "BMOrsDB": ("#e377c2", 11),
+    "InstrQV": ("#d62728", "red", 7, 1),
+    "InstrFL": ("#ff7f0e", "orange", 5, 1),
+    "InstrRef": ("#8c564b", "brown", 9, 1),
+    "InString": ("#9467bd", "purple", 13, 1),
+    "BMOrsDB": ("#e377c2", "pink", 11, 1),
 }
 PEERS = {
-    "strstr": ("#1f77b4", 6),
-    "memmem": ("#17becf", 4),
-    "string_view_find": ("#2ca02c", 8),
-    "boyer_moore_searcher_once": ("#7f7f7f", 12),
-    "boyer_moore_searcher_per_call": ("#bcbd22", 10),
-    "boyer_moore_horspool_searcher_once": ("#000000", 14),
-    "boyer_moore_horspool_searcher_per_call": ("#393b79", 1),
-    "hyperscan": ("#8c6d31", 2),
-    "stringzilla": ("#6b6ecf", 3),
+    "strstr": ("#1f77b4", "blue", 6, 1),
+    "memmem": ("#17becf", "cyan", 4, 1),
+    "string_view_find": ("#2ca02c", "green", 8, 1),
+    "boyer_moore_searcher_once": ("#7f7f7f", "grey", 12, 1),
+    "boyer_moore_searcher_per_call": ("#1e00a5", "indigo", 10, 2),
+    "boyer_moore_horspool_searcher_once": ("#000000", "black", 14, 1),
+    "boyer_moore_horspool_searcher_per_call": ("#006b6b", "teal", 1, 2),
+    "hyperscan": ("#7a0045", "wine", 2, 1),
+    "stringzilla": ("#4b4b69", "slate", 3, 1),
 }
-# A routine of neither table takes a colour and a point from these by a hash of its name.
-SPARE_COLOURS = ["#a55194", "#e7ba52", "#31a354", "#ad494a", "#636363", "#9c9ede", "#74c476",
-                 "#3182bd"]
-SPARE_POINTS = [1, 2, 3, 4, 6, 8, 10, 12, 14]
+# Every other routine of a run (yours, and the copies of a baseline revision, <name>@<revision>)
+# is drawn like ours, thick with filled points: in name order each takes the next colour here,
+# then the next filled point, and once the colours are spent they come round again dashed. So
+# the colours follow from the run's routines, never from a hash of a name, and neighbours in the
+# legend differ.
+YOURS = [("#d2c300", "yellow"), ("#5a5a00", "dark olive"), ("#a5b4ff", "periwinkle"),
+         ("#b4c3a5", "sage")]
+YOUR_POINTS = [15, 5, 7, 9, 11, 13]
+YOUR_STYLES = {}  # filled by AssignYours for the run at hand
+
+# The peers whose adapter runs strlen over the whole text on every call, since each takes the
+# text's length (routines/peers/*.cpp; string_view_find through the string_view it builds).
+# Where the pattern is found early, the harness counts the bytes to the match only, so on the
+# real texts' found rows these points measure mostly that strlen.
+PAYS_STRLEN = ["memmem", "string_view_find", "boyer_moore_searcher_once",
+               "boyer_moore_searcher_per_call", "boyer_moore_horspool_searcher_once",
+               "boyer_moore_horspool_searcher_per_call", "hyperscan", "stringzilla"]
+STRLEN_MARK = " +strlen"
+STRLEN_NOTE = ("+strlen: the peer runs strlen over the whole text on every call, to hand its "
+               "search a length, and that pass is timed with it")
+BAND = "#e4e4e4"
 
 
 class Refused(Exception):
     """Input that cannot be drawn; the message says why."""
 
 
-def NameHash(name):
-    h = 2166136261  # FNV-1a: the same on every machine and every Python
-    for byte in name.encode():
-        h = ((h ^ byte) * 16777619) & 0xFFFFFFFF
-    return h
+class Look:
+    """How one routine is drawn: colour, point type, line width, dash type, whether its points
+    are filled (ours and yours), and its legend label."""
+
+    def __init__(self, routine, colour, point, width, dash, bold, label):
+        self.routine, self.colour, self.point, self.width = routine, colour, point, width
+        self.dash, self.bold, self.label = dash, bold, label
+
+
+def AssignYours(routines):
+    """The styles of the routines that are neither ours nor a peer, for one run (or the runs of
+    one ratio picture)."""
+    YOUR_STYLES.clear()
+    yours = sorted({r for r in routines if r not in OURS and r not in PEERS})
+    for k, routine in enumerate(yours):
+        colour, family = YOURS[k % len(YOURS)]
+        YOUR_STYLES[routine] = (colour, family, YOUR_POINTS[k % len(YOUR_POINTS)],
+                                1 + k // len(YOURS))
 
 
 def Style(routine):
-    """Colour, point type, line width and whether it is ours."""
     if routine in OURS:
-        colour, point = OURS[routine]
-        return colour, point, 3.0, True
+        colour, _, point, dash = OURS[routine]
+        return Look(routine, colour, point, 3.0, dash, True, routine + "  (ours)")
     if routine in PEERS:
-        colour, point = PEERS[routine]
-        return colour, point, 1.5, False
-    h = NameHash(routine)
-    return (SPARE_COLOURS[h % len(SPARE_COLOURS)],
-            SPARE_POINTS[(h // len(SPARE_COLOURS)) % len(SPARE_POINTS)], 1.5, False)
+        colour, _, point, dash = PEERS[routine]
+        return Look(routine, colour, point, 1.5, dash, False,
+                    routine + (STRLEN_MARK if routine in PAYS_STRLEN else ""))
+    if routine not in YOUR_STYLES:
+        AssignYours(set(YOUR_STYLES) | {routine})
+    colour, _, point, dash = YOUR_STYLES[routine]
+    return Look(routine, colour, point, 3.0, dash, True, routine)
 
 
 def RoutineOrder(routine):
@@ -144,9 +177,13 @@ def ReadRun(path):
             continue
         if entry.get("run_type") != "aggregate":
             continue
-        parts = str(entry.get("run_name", "")).split("/")
+        name = str(entry.get("run_name", ""))
+        parts = name.split("/")
         if len(parts) != 3:
-            continue
+            # Dropping the row would leave its routine out of every picture without a word.
+            raise Refused("%s: the row \"%s\" is not Routine/Workload/Size: a routine whose "
+                          "name holds a '/' cannot be drawn (the routine list refuses such names "
+                          "now; rename it and run again)" % (path, name))
         counters = {}
         for key in ("ticks", "bytes_per_tick", "ticks_per_block"):
             value = entry.get(key)
@@ -219,7 +256,7 @@ class Figure:
     """One PNG of small multiples, with one legend for all of them at the right. Sizes in
     pixels; `pad` is the room under each panel for its x tics and label."""
 
-    TOP, BOTTOM, LEGEND = 62, 46, 330
+    TOP, BOTTOM, LEGEND = 62, 46, 360
 
     def __init__(self, name, title, width, height, columns, rows, footer, pad=58, lpad=72):
         self.name = name
@@ -284,14 +321,16 @@ class Figure:
         ]
         plots = list(self.extra_key)
         for r in sorted(routines, key=RoutineOrder):
-            colour, point, width, ours = Style(r)
-            label = r + ("  (ours)" if ours else "")
+            look = Style(r)
             if bars:
-                plots.append("'+' using (-1):(-1) with boxes fill solid 0.8 lc rgb %s title %s"
-                             % (Quote(colour), Quote(label)))
+                plots.append("'+' using (-1):(-1) with boxes fill solid %s border lc rgb "
+                             "'#000000' lc rgb %s title %s" % ("0.9" if look.bold else "0.55",
+                                                              Quote(look.colour),
+                                                              Quote(look.label)))
             else:
-                plots.append("'+' using (-1):(-1) with linespoints lw %g pt %d ps 1.3 lc rgb %s "
-                             "title %s" % (width, point, Quote(colour), Quote(label)))
+                plots.append("'+' using (-1):(-1) with linespoints lw %g dt %d pt %d ps 1.3 "
+                             "lc rgb %s title %s" % (look.width, look.dash, look.point,
+                                                     Quote(look.colour), Quote(look.label)))
         for k, note in enumerate(reversed(self.footer)):
             self.lines.append("set label %d %s at screen 0.01, %.4f left font ',9'"
                               % (k + 1, Quote(note), (10 + 18 * k) / self.height))
@@ -323,10 +362,11 @@ def LinePanel(figure, index, series, settings, dodge, dodge_scale, counter, spre
                 points.append((x * dodge_scale ** dodge[routine], r[0], r[1], r[2]))
         if not points:
             continue
-        colour, point, width, ours = Style(routine)
+        look = Style(routine)
         figure.routines.add(routine)
-        plots.append("%s using 1:2:3:4 with yerrorlines lw %g pt %d ps %g lc rgb %s notitle"
-                     % (figure.Block(points), width, point, 1.4 if ours else 1.1, Quote(colour)))
+        plots.append("%s using 1:2:3:4 with yerrorlines lw %g dt %d pt %d ps %g lc rgb %s notitle"
+                     % (figure.Block(points), look.width, look.dash, look.point,
+                        1.4 if look.bold else 1.1, Quote(look.colour)))
     if plots:
         figure.Panel(index, settings, plots)
     return bool(plots)
@@ -498,13 +538,13 @@ def ProgramFigure(rows, spread, heading, footer, tables):
             if apart and apart_from is None:
                 y += 1  # a gap before the bars that are not comparable
                 apart_from = -(y - 0.5)
-            colour, point, width, ours = Style(routine)
+            look = Style(routine)
             figure.routines.add(routine)
             block = figure.Block([(median, -y, low, high)])
-            fill = "fill pattern 4 border lc rgb %s" % Quote(colour) if apart else (
-                "fill solid %s border lc rgb '#000000'" % ("0.9" if ours else "0.55"))
+            fill = "fill pattern 4 border lc rgb %s" % Quote(look.colour) if apart else (
+                "fill solid %s border lc rgb '#000000'" % ("0.9" if look.bold else "0.55"))
             plots.append("%s using (column(1)/2):2:(column(1)/2):(0.38) with boxxyerror %s "
-                         "lc rgb %s notitle" % (block, fill, Quote(colour)))
+                         "lc rgb %s notitle" % (block, fill, Quote(look.colour)))
             plots.append("%s using 1:2:3:4 with xerrorbars ps 0 lw 1.2 lc rgb '#000000' notitle"
                          % block)
             plots.append("%s using 4:2:(sprintf(' %%.0f', column(1))) with labels left "
@@ -561,10 +601,21 @@ def RealFigure(rows, spread, heading, footer, tables):
     shared = SharedRange(rows, lambda k: k[1].startswith("real_") and k[1].endswith("_geomean"),
                          "bytes_per_tick", spread)
     sizes = sorted({k[1] for k in found})
+    banded = any(r in PAYS_STRLEN for (o, _), series in found.items() if o == "found"
+                 for r in series)
+    band_note = ("grey bands behind the +strlen peers, pattern found: the strlen runs over the "
+                 "whole text while bytes per tick counts the bytes up to the match only, so on "
+                 "long texts those points measure mostly the strlen",) if banded else ()
+    labels, rotated, pad = TextLabels(texts, (1500 - Figure.LEGEND - 10) / len(sizes) - 90)
     figure = Figure("real.png",
                     "Real texts: bytes per tick, geometric mean over pattern lengths "
-                    "(more is better)\n" + heading, 1500, 420 * len(outcomes) + 120, len(sizes),
-                    len(outcomes), footer)
+                    "(more is better)\n" + heading, 1500,
+                    420 * len(outcomes) + 120 + (pad - 58) * len(outcomes), len(sizes),
+                    len(outcomes), footer + band_note, pad=pad)
+    if banded:
+        figure.extra_key.append("'+' using (-1):(-1) with boxes fill solid 1.0 lc rgb %s "
+                                "title %s" % (Quote(BAND), Quote("grey band: pays strlen, see "
+                                                                 "below")))
     index = 0
     for outcome in outcomes:
         for size in sizes:
@@ -576,13 +627,15 @@ def RealFigure(rows, spread, heading, footer, tables):
                 "set logscale y",
                 "set format y '%g'",
                 shared,
-                "set xtics (%s)" % ", ".join("%s %d" % (Quote(t), k) for k, t in enumerate(texts)),
+                "set xtics %s(%s)" % ("rotate by 30 right " if rotated else "", ", ".join(
+                    "%s %d" % (Quote(t), k) for k, t in enumerate(labels))),
                 "set xrange [-0.6:%g]" % (len(texts) - 0.4),
                 "set ylabel 'bytes per tick (log scale)'",
                 "set grid noxtics",
             ]
             if series:
                 dodge = {r: 0.6 * d for r, d in Dodge(series).items()}
+                step = 0.6 / len(series)
                 plots = []
                 for routine in sorted(series, key=RoutineOrder):
                     points = []
@@ -591,17 +644,28 @@ def RealFigure(rows, spread, heading, footer, tables):
                         if r:
                             points.append((x + dodge[routine], r[0], r[1], r[2]))
                     if points:
-                        colour, point, width, ours = Style(routine)
+                        look = Style(routine)
                         figure.routines.add(routine)
-                        plots.append("%s using 1:2:3:4 with yerrorbars lw %g pt %d ps %g "
-                                     "lc rgb %s notitle" % (figure.Block(points), min(width, 2),
-                                                            point, 1.4 if ours else 1.1,
-                                                            Quote(colour)))
+                        plots.append("%s using 1:2:3:4 with yerrorbars lw %g dt %d pt %d ps %g "
+                                     "lc rgb %s notitle" % (
+                                         figure.Block(points), min(look.width, 2), look.dash,
+                                         look.point, 1.4 if look.bold else 1.1,
+                                         Quote(look.colour)))
+                    if outcome == "found" and routine in PAYS_STRLEN:
+                        for x, _, _, _ in points:
+                            settings.append(
+                                "set object rect from first %g, graph 0 to first %g, graph 1 "
+                                "behind fillcolor rgb %s fillstyle solid 1.0 noborder"
+                                % (x - step / 2, x + step / 2, Quote(BAND)))
                 if plots:
                     figure.Panel(index, settings, plots)
+                    strlen = [r for r in sorted(series, key=RoutineOrder) if r in PAYS_STRLEN]
                     tables.append(Table("bytes per tick, real texts, %s, %s" % (
                         outcome, SizeName(size)), series, "bytes_per_tick", spread,
-                        lambda k: texts[k]))
+                        lambda k: texts[k], note="%s run strlen over the whole text on every "
+                        "call, and the bytes are counted up to the match only: on long texts "
+                        "their figures are mostly that strlen." % ", ".join(strlen)
+                        if strlen and outcome == "found" else None))
             index += 1
     if not figure.routines:
         return None
@@ -609,11 +673,29 @@ def RealFigure(rows, spread, heading, footer, tables):
     return figure
 
 
-def Table(caption, series, counter, spread, column_name, order=None):
+def TextLabels(texts, width):
+    """The real texts' x labels for panels `width` pixels wide: a name longer than 28 characters
+    shortened in its middle (unless that makes two alike), and all turned by 30 degrees when one
+    would not fit beside its neighbours; with the room they need under a panel."""
+    labels = [t if len(t) <= 28 else t[:14] + "…" + t[-13:] for t in texts]
+    if len(set(labels)) < len(labels):
+        labels = list(texts)
+    longest = max(len(t) for t in labels)
+    rotated = longest * 6.5 > width / max(len(labels), 1) - 6
+    pad = max(58, int(24 + longest * 6.5 * 0.5 + 12)) if rotated else 58
+    return labels, rotated, pad
+
+
+def Cell(routine):
+    """A routine's name in a Markdown table cell."""
+    return routine.replace("|", "\\|")
+
+
+def Table(caption, series, counter, spread, column_name, order=None, note=None):
     columns = sorted({x for points in series.values() for x, _ in points})
     routines = order or sorted(series, key=RoutineOrder)
     digits = "%.0f" if counter == "ticks" else "%.2f"
-    lines = ["%s%s:" % (caption[0].upper(), caption[1:]), "",
+    lines = ["%s%s:" % (caption[0].upper(), caption[1:]), ""] + ([note, ""] if note else []) + [
              "| routine | " + " | ".join(column_name(c) for c in columns) + " |",
              "|---|" + "---:|" * len(columns)]
     for routine in routines:
@@ -624,7 +706,7 @@ def Table(caption, series, counter, spread, column_name, order=None):
         for c in columns:
             r = values.get(c) and spread.Range(values[c], counter)
             cells.append("%s (%s–%s)" % tuple(digits % v for v in r) if r else "")
-        lines.append("| %s | %s |" % (routine, " | ".join(cells)))
+        lines.append("| %s | %s |" % (Cell(routine), " | ".join(cells)))
     return "\n".join(lines) + "\n"
 
 
@@ -691,12 +773,12 @@ def RatioFigure(runs, reference, footer):
         dodge = {r: 0.6 * d for r, d in Dodge(series).items()}
         plots = []
         for routine in sorted(series, key=RoutineOrder):
-            colour, point, width, ours = Style(routine)
+            look = Style(routine)
             figure.routines.add(routine)
             points = [(x + dodge[routine], m, lo, hi) for x, m, lo, hi in sorted(series[routine])]
-            plots.append("%s using 1:2:3:4 with yerrorbars lw %g pt %d ps %g lc rgb %s notitle"
-                         % (figure.Block(points), min(width, 2), point, 1.3 if ours else 1.0,
-                            Quote(colour)))
+            plots.append("%s using 1:2:3:4 with yerrorbars lw %g dt %d pt %d ps %g lc rgb %s "
+                         "notitle" % (figure.Block(points), min(look.width, 2), look.dash,
+                                      look.point, 1.3 if look.bold else 1.0, Quote(look.colour)))
             logs = [math.log(m) for _, m, _, _ in series[routine]]
             means.setdefault(routine, {})[index] = math.exp(sum(logs) / len(logs))
         settings = [
@@ -708,7 +790,7 @@ def RatioFigure(runs, reference, footer):
             "set ylabel %s" % Quote("bytes per tick over %s's (log scale)" % reference),
             "set grid noxtics",
             "set arrow from graph 0, first 1 to graph 1, first 1 nohead lw 2 lc rgb %s"
-            % Quote(Style(reference)[0]),
+            % Quote(Style(reference).colour),
         ]
         for k in range(1, len(workloads)):
             if WorkloadKey(workloads[k])[:1] != WorkloadKey(workloads[k - 1])[:1] or (
@@ -718,10 +800,10 @@ def RatioFigure(runs, reference, footer):
                                 "lc rgb '#999999'" % (k - 0.5, k - 0.5))
         figure.Panel(index, settings, plots)
     figure.extra_key.append("'+' using (-1):(-1) with lines lw 2 lc rgb %s title %s" % (
-        Quote(Style(reference)[0]), Quote("%s, the reference: 1" % reference)))
+        Quote(Style(reference).colour), Quote("%s, the reference: 1" % reference)))
     figure.Legend(figure.routines)
     for routine in sorted(means, key=RoutineOrder):
-        table.append("| %s | %s |" % (routine, " | ".join(
+        table.append("| %s | %s |" % (Cell(routine), " | ".join(
             "%.2f" % means[routine][k] if k in means[routine] else "" for k in range(len(runs)))))
     return figure, "\n".join(table) + "\n"
 
@@ -783,6 +865,7 @@ def Main(argv):
     if os.path.exists(out) and not os.path.isdir(out):
         raise Refused("%s exists and is not a folder" % out)
     runs = [(path,) + ReadRun(path) for path in inputs]
+    AssignYours({key[0] for _, rows, _ in runs for key in rows})
     if shutil.which("gnuplot") is None:
         raise Refused("gnuplot is not installed (apt-get install gnuplot-nox)")
 
@@ -804,7 +887,8 @@ def Main(argv):
             path, rows, context = runs[0]
             spread = Spread(rows)
             heading = Heading(context, path)
-            footer = (TICK_NOTE, spread.Note())
+            footer = (TICK_NOTE, spread.Note()) + (
+                (STRLEN_NOTE,) if any(key[0] in PAYS_STRLEN for key in rows) else ())
             tables, figures = [], []
             for make, family in ((SizeFigure, "text size"), (PatternFigure, "pattern length"),
                                  (ProgramFigure, "the program's workload"),
