@@ -289,8 +289,12 @@ for path, own in ((sys.argv[2], False), (sys.argv[3], True)):
     for make in (plot.SizeFigure, plot.PatternFigure, plot.ProgramFigure, plot.RealFigure):
         figure = make(rows, spread, "test", (plot.TICK_NOTE, spread.Note()), [])
         script = figure.Script()
-        Check(("set object rect" in script) == (own and figure.name == "real.png"),
-              "%s of %s: strlen bands where none belong, or none behind memmem" % (
+        panels = script.split("\nreset\n")[1:]
+        banded = [p for p in panels if "set object rect" in p]
+        Check(all("pattern found" in p for p in banded),
+              "%s of %s: strlen bands outside the found panels" % (figure.name, path))
+        Check(bool(banded) == (own and figure.name == "real.png"),
+              "%s of %s: strlen bands where no peer pays one, or none behind memmem" % (
                   figure.name, path))
         if not own:
             continue
