@@ -746,8 +746,13 @@ def RatioFigure(runs, reference, footer):
                 return (2, k, int(length))
         return (3, w, number)
     workloads.sort(key=WorkloadKey)
-    labels = ", ".join("%s %d" % (Quote("%s %s" % (w, SizeName(int(s)) if s.isdigit() else s)), k)
-                       for k, (w, s) in enumerate(workloads))
+    # The real texts' summaries without "_geomean" (the only real rows here), and a long text
+    # name shortened in its middle, so the turned labels stay under their own panel.
+    names = ["%s %s" % (w[:-len("_geomean")] if w.startswith("real_") and w.endswith("_geomean")
+                        else w, SizeName(int(s)) if s.isdigit() else s) for w, s in workloads]
+    short = [n if len(n) <= 36 else n[:17] + "…" + n[-18:] for n in names]
+    labels = ", ".join("%s %d" % (Quote(n), k) for k, n in
+                       enumerate(short if len(set(short)) == len(short) else names))
     table = ["Geometric mean over the workloads both have of each routine's bytes per tick over "
              "%s's (medians):" % reference, "",
              "| routine | " + " | ".join(os.path.basename(p) for p, _, _ in runs) + " |",
