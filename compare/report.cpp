@@ -56,8 +56,8 @@ void PrintTable(const Options& options, const Routine& a, const Routine& b,
                         f.rounds, f.verdict.c_str());
             continue;
         }
-        std::printf("%-30s %-4s %7.4f %8.4f-%-8.4f %8.4f-%-8.4f %8.4f-%-8.4f %7zu  %s\n",
-                    workload, f.pair.c_str(), f.ratio, f.low, f.high, f.processLow, f.processHigh,
+        std::printf("%-30s %-4s %7.4f %8.4f-%-8.4f %8.4f-%-8.4f %8.4f-%-8.4f %7zu  %s\n", workload,
+                    f.pair.c_str(), f.ratio, f.low, f.high, f.processLow, f.processHigh,
                     f.placementLow, f.placementHigh, f.rounds, f.verdict.c_str());
     }
     std::printf("\nverdict: slower or faster when at every placement the interval of the median "
@@ -113,8 +113,8 @@ bool WriteJson(const std::string& path, const Options& options,
             number(f.low).c_str(), number(f.high).c_str(), JsonText(f.verdict).c_str(),
             f.measured ? "null" : JsonText(f.reason).c_str(), number(f.processLow).c_str(),
             number(f.processHigh).c_str(), number(f.placementLow).c_str(),
-            number(f.placementHigh).c_str(), number(f.placementSpread).c_str(),
-            placements.c_str(), f.rounds, f.dropped, k + 1 < figures.size() ? "," : "");
+            number(f.placementHigh).c_str(), number(f.placementSpread).c_str(), placements.c_str(),
+            f.rounds, f.dropped, k + 1 < figures.size() ? "," : "");
     }
     std::fprintf(file, "]\n");
     return std::fclose(file) == 0;

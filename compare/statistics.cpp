@@ -85,9 +85,8 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
     }
     f.rounds = pooled.size();
     if (pooled.size() < FewestForInterval) {
-        f.reason = std::to_string(pooled.size()) + " kept round" +
-                   (pooled.size() == 1 ? "" : "s") + ", " + std::to_string(FewestForInterval) +
-                   " needed";
+        f.reason = std::to_string(pooled.size()) + " kept round" + (pooled.size() == 1 ? "" : "s") +
+                   ", " + std::to_string(FewestForInterval) + " needed";
         return f;
     }
     f.measured = true;
@@ -170,8 +169,8 @@ int Gate(const Options& options, const std::vector<Figure>& figures,
     for (const Figure& f : figures) {
         if (f.pair != "B/A") continue;
         if (f.verdict == "contended" || !f.measured) {
-            lines.push_back("--fail-if-slower=" + limit + " cannot decide on " + f.workload +
-                            ": " + (f.measured ? "the host was contended" : "n/a (" + f.reason + ")"));
+            lines.push_back("--fail-if-slower=" + limit + " cannot decide on " + f.workload + ": " +
+                            (f.measured ? "the host was contended" : "n/a (" + f.reason + ")"));
             code = ExitSlower;
         } else if (f.verdict == "slower" && f.ratio > 1 + options.failIfSlower / 100) {
             lines.push_back(options.b + " is slower than " + options.a + " by more than " + limit +
