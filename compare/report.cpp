@@ -56,9 +56,17 @@ void PrintTable(const Options& options, const Routine& a, const Routine& b,
                         f.rounds, f.verdict.c_str());
             continue;
         }
-        std::printf("%-30s %-4s %7.4f %8.4f-%-8.4f %8.4f-%-8.4f %8.4f-%-8.4f %7zu  %s\n", workload,
-                    f.pair.c_str(), f.ratio, f.low, f.high, f.processLow, f.processHigh,
-                    f.placementLow, f.placementHigh, f.rounds, f.verdict.c_str());
+        // A range no process or placement had rounds enough for is n/a, not 0.
+        auto range = [](bool has, double low, double high) {
+            char text[40] = "      n/a";
+            if (has) std::snprintf(text, sizeof text, "%8.4f-%-8.4f", low, high);
+            return std::string(text);
+        };
+        std::printf("%-30s %-4s %7.4f %8.4f-%-8.4f %-17s %-17s %7zu  %s\n", workload,
+                    f.pair.c_str(), f.ratio, f.low, f.high,
+                    range(f.hasProcesses, f.processLow, f.processHigh).c_str(),
+                    range(f.hasPlacements, f.placementLow, f.placementHigh).c_str(), f.rounds,
+                    f.verdict.c_str());
     }
     std::printf("\nverdict: slower or faster when at every placement the interval of the median "
                 "leaves 1 out on that side and every process agrees; otherwise undecided. The "
@@ -91,7 +99,9 @@ bool WriteJson(const std::string& path, const Options& options,
         const Figure& f = figures[k];
         const bool self = f.pair == "A/A";
         // A row without a figure has null for every number of one, and says why.
-        auto number = [&](double value) { return f.measured ? JsonNumber(value) : "null"; };
+        auto number = [&](double value, bool has = true) {
+            return f.measured && has ? JsonNumber(value) : "null";
+        };
         std::string placements;
         for (const PlacementFigure& p : f.placements) {
             const bool has = p.rounds >= FewestForInterval;
@@ -111,10 +121,13 @@ bool WriteJson(const std::string& path, const Options& options,
             JsonText(f.workload).c_str(), JsonText(options.a).c_str(),
             JsonText(self ? options.a : options.b).c_str(), number(f.ratio).c_str(),
             number(f.low).c_str(), number(f.high).c_str(), JsonText(f.verdict).c_str(),
-            f.measured ? "null" : JsonText(f.reason).c_str(), number(f.processLow).c_str(),
-            number(f.processHigh).c_str(), number(f.placementLow).c_str(),
-            number(f.placementHigh).c_str(), number(f.placementSpread).c_str(), placements.c_str(),
-            f.rounds, f.dropped, k + 1 < figures.size() ? "," : "");
+            f.measured ? "null" : JsonText(f.reason).c_str(),
+            number(f.processLow, f.hasProcesses).c_str(),
+            number(f.processHigh, f.hasProcesses).c_str(),
+            number(f.placementLow, f.hasPlacements).c_str(),
+            number(f.placementHigh, f.hasPlacements).c_str(),
+            number(f.placementSpread, f.hasPlacements).c_str(), placements.c_str(), f.rounds,
+            f.dropped, k + 1 < figures.size() ? "," : "");
     }
     std::fprintf(file, "]\n");
     return std::fclose(file) == 0;

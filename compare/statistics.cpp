@@ -92,7 +92,8 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
     f.measured = true;
     f.ratio = Median(pooled);
     MedianInterval(pooled, f.low, f.high);
-    if (!processFigures.empty()) {
+    f.hasProcesses = !processFigures.empty();
+    if (f.hasProcesses) {
         f.processLow = *std::min_element(processFigures.begin(), processFigures.end());
         f.processHigh = *std::max_element(processFigures.begin(), processFigures.end());
     }
@@ -114,7 +115,9 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
         faster = faster && ratios.size() >= FewestForInterval && p.high < 1;
         f.placements.push_back(p);
     }
-    if (!medians.empty()) {
+    f.hasPlacements = !medians.empty();
+    f.everyPlacement = count > 0 && medians.size() == count;
+    if (f.hasPlacements) {
         f.placementLow = *std::min_element(medians.begin(), medians.end());
         f.placementHigh = *std::max_element(medians.begin(), medians.end());
         f.placementSpread = f.placementHigh - f.placementLow;
@@ -168,9 +171,17 @@ int Gate(const Options& options, const std::vector<Figure>& figures,
     int code = ExitDone;
     for (const Figure& f : figures) {
         if (f.pair != "B/A") continue;
-        if (f.verdict == "contended" || !f.measured) {
+        std::string why;
+        if (!f.measured)
+            why = "n/a (" + f.reason + ")";
+        else if (f.verdict == "contended")
+            why = "the host was contended";
+        else if (!f.everyPlacement)
+            why =
+                "a placement has fewer than " + std::to_string(FewestForInterval) + " kept rounds";
+        if (!why.empty()) {
             lines.push_back("--fail-if-slower=" + limit + " cannot decide on " + f.workload + ": " +
-                            (f.measured ? "the host was contended" : "n/a (" + f.reason + ")"));
+                            why);
             code = ExitSlower;
         } else if (f.verdict == "slower" && f.ratio > 1 + options.failIfSlower / 100) {
             lines.push_back(options.b + " is slower than " + options.a + " by more than " + limit +

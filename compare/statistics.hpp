@@ -47,6 +47,9 @@ struct Figure {
     double processLow = 0, processHigh = 0;
     double placementLow = 0, placementHigh = 0, placementSpread = 0;
     std::vector<PlacementFigure> placements; // one for each placement the rounds ran at
+    // Whether any process had a figure, any placement one, and every placement one (with
+    // FewestForInterval kept rounds or more): a row short of that decides nothing.
+    bool hasProcesses = false, hasPlacements = false, everyPlacement = false;
     std::size_t rounds = 0, dropped = 0;
 };
 
@@ -78,7 +81,8 @@ std::vector<Figure> MakeFigures(const Options& options, const std::vector<const 
 bool AnyContended(const std::vector<Figure>& figures);
 
 // --fail-if-slower=PCT: it trips on a B/A row whose verdict is "slower" and whose figure is
-// above 1 + PCT / 100, and it cannot decide on a B/A row that is contended or has no figure.
+// above 1 + PCT / 100, and it cannot decide on a B/A row that is contended, has no figure, or
+// has a placement without one.
 // Each such row gets a line in `lines`, naming its workload and figure. ExitSlower when it
 // tripped or could not decide, else ExitDone (also without the option).
 int Gate(const Options& options, const std::vector<Figure>& figures,

@@ -130,6 +130,23 @@ TEST(CompareStatistics, TheFigureLiesInsideItsInterval) {
             }
 }
 
+TEST(CompareStatistics, TheFigureIsOverTheRoundsOfItsInterval) {
+    // One process with 100 rounds at +20 %, two with 6 at 1: the median of the processes'
+    // figures (1) lies outside the interval of every kept round; the figure is that rounds'.
+    std::vector<ProcessTask> processes(3);
+    for (int r = 0; r < 100; ++r)
+        processes[0].rounds.push_back(RoundOf(0, 1.2 * Jitter(r)));
+    for (int k = 1; k < 3; ++k)
+        for (int r = 0; r < 6; ++r)
+            processes[static_cast<std::size_t>(k)].rounds.push_back(RoundOf(0, Jitter(r)));
+    const Figure f = FigureOf(processes, 1);
+    EXPECT_NEAR(f.ratio, 1.2, 0.02);
+    EXPECT_LE(f.low, f.ratio);
+    EXPECT_LE(f.ratio, f.high);
+    EXPECT_NEAR(f.processLow, 1, 0.01);
+    EXPECT_NEAR(f.processHigh, 1.2, 0.01);
+}
+
 TEST(CompareStatistics, NoFigureWithoutData) {
     struct Case {
         int kept, contended;
@@ -180,12 +197,13 @@ TEST(CompareStatistics, AgainstItselfTakesTheAARoundsOnly) {
 
 TEST(CompareStatistics, TheGateNamesWhatTrippedIt) {
     auto row = [](const char* workload, const char* pair, const char* verdict, double ratio,
-                  bool measured = true) {
+                  bool measured = true, bool everyPlacement = true) {
         Figure f;
         f.workload = workload;
         f.pair = pair;
         f.verdict = verdict;
         f.measured = measured;
+        f.everyPlacement = everyPlacement;
         f.reason = measured ? "" : "2 kept rounds, 6 needed";
         f.ratio = ratio;
         f.low = ratio - 0.01;
@@ -218,6 +236,11 @@ TEST(CompareStatistics, TheGateNamesWhatTrippedIt) {
           row("real_dna_found/4096", "B/A", "contended", 1.2)},
          ExitSlower,
          {"--fail-if-slower=3 cannot decide on real_dna_found/4096: the host was contended"}},
+        {3,
+         {row("Mainstr/sum", "B/A", "undecided", 1.05, true, false)},
+         ExitSlower,
+         {"--fail-if-slower=3 cannot decide on Mainstr/sum: a placement has fewer than 6 kept "
+          "rounds"}},
         {3,
          {row("Mainstr/sum", "B/A", "contended", 0, false)},
          ExitSlower,
