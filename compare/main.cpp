@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -60,9 +61,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "instrbench_compare: cannot write %s\n", options.json.c_str());
         return ExitBadInput;
     }
-    if (TooSlow(options, figures)) {
-        std::printf("%s is slower than %s by more than %g %% on a workload\n", options.b.c_str(),
-                    options.a.c_str(), options.failIfSlower);
+    // The gate names every workload that tripped it or that it could not decide on.
+    std::vector<std::string> gate;
+    if (Gate(options, figures, gate) != ExitDone) {
+        for (const std::string& line : gate)
+            std::printf("%s\n", line.c_str());
         return ExitSlower;
     }
     return AnyContended(figures) ? ExitContended : ExitDone;

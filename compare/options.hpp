@@ -14,7 +14,7 @@ enum : int {
     ExitBadInput = 1,    // a usage error, a name not in the list, a pattern matching nothing
     ExitWrongResult = 2, // A or B returned a wrong result: nothing of it was timed
     ExitContended = 3,   // too few uncontended rounds within the limit: the figures are not trusted
-    ExitSlower = 4,      // --fail-if-slower: B is slower than A by more than the given percentage
+    ExitSlower = 4, // --fail-if-slower: B is slower by more than the percentage, or undecidable
 };
 
 struct Options {

@@ -24,6 +24,12 @@ std::string JsonText(const std::string& text) {
     return quoted + "\"";
 }
 
+std::string JsonNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.5f", value);
+    return text;
+}
+
 } // namespace
 
 void PrintTable(const Options& options, const Routine& a, const Routine& b,
@@ -40,16 +46,43 @@ void PrintTable(const Options& options, const Routine& a, const Routine& b,
                 options.processes, more.c_str(), measurement.placements, options.a.c_str(),
                 PlacementText(a).c_str(), options.b.c_str(), PlacementText(b).c_str(),
                 options.rounds);
-    std::printf("%-30s %-4s %7s %17s %17s %9s %7s  %s\n", "workload", "pair", "ratio",
-                "95% interval", "processes", "placement", "rounds", "verdict");
+    std::printf("%-30s %-4s %7s %17s %17s %17s %7s  %s\n", "workload", "pair", "ratio",
+                "95% interval", "processes", "placements", "rounds", "verdict");
     for (const Figure& f : figures) {
-        const bool againstItself = f.pair == "A/A";
-        std::printf("%-30s %-4s %7.4f %8.4f-%-8.4f %8.4f-%-8.4f %9.4f %7zu  %s\n",
-                    againstItself ? "" : f.workload.c_str(), f.pair.c_str(), f.ratio, f.low, f.high,
-                    f.processLow, f.processHigh, f.placementSpread, f.rounds, f.verdict.c_str());
+        const char* workload = f.pair == "A/A" ? "" : f.workload.c_str();
+        if (!f.measured) {
+            const std::string reason = "n/a (" + f.reason + ")";
+            std::printf("%-30s %-4s %-61s %7zu  %s\n", workload, f.pair.c_str(), reason.c_str(),
+                        f.rounds, f.verdict.c_str());
+            continue;
+        }
+        // A range no process or placement had rounds enough for is n/a, not 0.
+        auto range = [](bool has, double low, double high) {
+            char text[40] = "      n/a";
+            if (has) std::snprintf(text, sizeof text, "%8.4f-%-8.4f", low, high);
+            return std::string(text);
+        };
+        std::printf("%-30s %-4s %7.4f %8.4f-%-8.4f %-17s %-17s %7zu  %s\n", workload,
+                    f.pair.c_str(), f.ratio, f.low, f.high,
+                    range(f.hasProcesses, f.processLow, f.processHigh).c_str(),
+                    range(f.hasPlacements, f.placementLow, f.placementHigh).c_str(), f.rounds,
+                    f.verdict.c_str());
     }
-    std::printf("\nverdict: slower or faster when the interval leaves 1 out, every process agrees "
-                "and the difference exceeds the placement spread; otherwise undecided\n");
+    std::printf("\nverdict: slower or faster when at every placement the interval of the median "
+                "leaves 1 out on that side and every process agrees; otherwise undecided. The "
+                "figure and its interval are over every kept round; \"placements\" is the range "
+                "of the placements' medians\n");
+    for (const Figure& f : figures) {
+        if (f.verdict != "slower" && f.verdict != "faster") continue;
+        // B / A above 1 is B taking that much longer; below 1, that much less time.
+        const bool slower = f.verdict == "slower";
+        const double least = slower ? f.placementLow - 1 : 1 - f.placementHigh;
+        const double most = slower ? f.placementHigh - 1 : 1 - f.placementLow;
+        std::printf("%s %s: %s is %s by %.1f-%.1f %% depending on where the code lands\n",
+                    f.workload.c_str(), f.pair.c_str(),
+                    f.pair == "A/A" ? (options.a + " (against itself)").c_str() : options.b.c_str(),
+                    f.verdict.c_str(), 100 * least, 100 * most);
+    }
     if (AnyContended(figures))
         std::printf("the host was contended: fewer than two thirds of the rounds asked for had "
                     "their probe within %.2f of the lowest; the figures marked so are not to be "
@@ -65,14 +98,36 @@ bool WriteJson(const std::string& path, const Options& options,
     for (std::size_t k = 0; k < figures.size(); ++k) {
         const Figure& f = figures[k];
         const bool self = f.pair == "A/A";
-        std::fprintf(file,
-                     "  {\"workload\": %s, \"a\": %s, \"b\": %s, \"ratio\": %.5f, \"low\": %.5f, "
-                     "\"high\": %.5f, \"verdict\": %s, \"process_low\": %.5f, \"process_high\": "
-                     "%.5f, \"placement_spread\": %.5f, \"rounds\": %zu, \"dropped\": %zu}%s\n",
-                     JsonText(f.workload).c_str(), JsonText(options.a).c_str(),
-                     JsonText(self ? options.a : options.b).c_str(), f.ratio, f.low, f.high,
-                     JsonText(f.verdict).c_str(), f.processLow, f.processHigh, f.placementSpread,
-                     f.rounds, f.dropped, k + 1 < figures.size() ? "," : "");
+        // A row without a figure has null for every number of one, and says why.
+        auto number = [&](double value, bool has = true) {
+            return f.measured && has ? JsonNumber(value) : "null";
+        };
+        std::string placements;
+        for (const PlacementFigure& p : f.placements) {
+            const bool has = p.rounds >= FewestForInterval;
+            placements += std::string(placements.empty() ? "" : ", ") +
+                          "{\"ratio\": " + (has ? JsonNumber(p.ratio) : "null") +
+                          ", \"low\": " + (has ? JsonNumber(p.low) : "null") +
+                          ", \"high\": " + (has ? JsonNumber(p.high) : "null") +
+                          ", \"rounds\": " + std::to_string(p.rounds) + "}";
+        }
+        std::fprintf(
+            file,
+            "  {\"workload\": %s, \"a\": %s, \"b\": %s, \"ratio\": %s, \"low\": %s, "
+            "\"high\": %s, \"verdict\": %s, \"reason\": %s, \"process_low\": %s, "
+            "\"process_high\": %s, \"placement_low\": %s, \"placement_high\": %s, "
+            "\"placement_spread\": %s, \"placements\": [%s], \"rounds\": %zu, \"dropped\": "
+            "%zu}%s\n",
+            JsonText(f.workload).c_str(), JsonText(options.a).c_str(),
+            JsonText(self ? options.a : options.b).c_str(), number(f.ratio).c_str(),
+            number(f.low).c_str(), number(f.high).c_str(), JsonText(f.verdict).c_str(),
+            f.measured ? "null" : JsonText(f.reason).c_str(),
+            number(f.processLow, f.hasProcesses).c_str(),
+            number(f.processHigh, f.hasProcesses).c_str(),
+            number(f.placementLow, f.hasPlacements).c_str(),
+            number(f.placementHigh, f.hasPlacements).c_str(),
+            number(f.placementSpread, f.hasPlacements).c_str(), placements.c_str(), f.rounds,
+            f.dropped, k + 1 < figures.size() ? "," : "");
     }
     std::fprintf(file, "]\n");
     return std::fclose(file) == 0;

@@ -25,6 +25,13 @@ std::int32_t OffByOne(const SearchCall& call) {
     return FirstMatch(call) + 1;
 }
 const RoutineEntry WrongOnPurpose{"wrong_on_purpose", OffByOne, FirstMatch, ReadContract{}};
+// One that is right in the parent's check and off by one in a measuring child: only the check
+// of the timed samples' results can see it.
+bool Measuring = false;
+std::int32_t WrongWhenTimed(const SearchCall& call) {
+    return FirstMatch(call) + (Measuring ? 1 : 0);
+}
+const RoutineEntry WrongInRounds{"wrong_in_rounds", WrongWhenTimed, FirstMatch, ReadContract{}};
 #endif
 
 const RoutineEntry* FindEntry(std::string_view name) {
@@ -32,6 +39,7 @@ const RoutineEntry* FindEntry(std::string_view name) {
         if (name == entry.name) return &entry;
 #if INSTRBENCH_COMPARE_SELFTEST
     if (name == WrongOnPurpose.name) return &WrongOnPurpose;
+    if (name == WrongInRounds.name) return &WrongInRounds;
 #endif
     return nullptr;
 }
@@ -531,6 +539,9 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
 
 int MeasureTasks(const Options& options, const Routine& a, const Routine& b,
                  const std::vector<const Task*>& tasks) {
+#if INSTRBENCH_COMPARE_SELFTEST
+    Measuring = true;
+#endif
     RaisePriority();
     // The parent gives every child the same probe, so that their probes compare.
     const std::uint64_t steps = options.probeSteps > 0 ? options.probeSteps : ProbeSteps();

@@ -1,9 +1,12 @@
-// The figures: medians of the per-round ratios over placements and processes, a distribution-free
-// interval, and the verdict.
+// The figures: the median of the per-round ratios with a distribution-free interval, the
+// figures of each placement and each process, the verdict, and the --fail-if-slower gate.
 #include "compare/statistics.hpp"
+
+#include "compare/rounds.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -14,8 +17,17 @@ double Median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The 95 % interval of the median of `values`: the order statistics j and n-1-j (0-based) with
-// j the largest count for which P(Binomial(n, 1/2) < j) stays within 2.5 %.
+std::string Number(const char* shape, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, shape, value);
+    return text;
+}
+
+} // namespace
+
+// The order statistics j and n-1-j (0-based) with j the largest count for which
+// P(Binomial(n, 1/2) < j) stays within 2.5 %. The median lies between them for any n, so a
+// figure and its interval over the same values never disagree.
 void MedianInterval(std::vector<double> values, double& low, double& high) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
@@ -40,68 +52,80 @@ void MedianInterval(std::vector<double> values, double& low, double& high) {
     high = values[n - 1 - lowIndex];
 }
 
-// Per process: the median over placements (those with `fewest` kept rounds or more) of the
-// per-placement median ratio; the figure is the median of those, with their range. The interval
-// is over every kept round of every process. The placement spread is the range of the
-// per-placement medians over all processes.
 Figure MakeFigure(const std::string& workload, const std::string& pair,
                   const std::vector<ProcessTask>& processes, double contendedAbove,
-                  std::uint64_t floor, bool againstItself, int placements, std::size_t fewest) {
-    Figure f{workload, pair, "undecided", 0, 0, 0, 0, 0, 0, 0, 0};
+                  std::uint64_t floor, bool againstItself, int placements) {
+    Figure f;
+    f.workload = workload;
+    f.pair = pair;
+    const std::size_t count = static_cast<std::size_t>(std::max(placements, 0));
     std::vector<double> processFigures, pooled;
-    std::vector<std::vector<double>> byPlacement(static_cast<std::size_t>(placements));
-    for (std::size_t k = 0; k < processes.size(); ++k) {
-        std::vector<std::vector<double>> mine(static_cast<std::size_t>(placements));
-        for (const Round& r : processes[k].rounds) {
+    std::vector<std::vector<double>> byPlacement(count);
+    for (const ProcessTask& process : processes) {
+        std::vector<std::vector<double>> mine(count);
+        for (const Round& r : process.rounds) {
             if (r.self != (againstItself ? 1 : 0)) continue;
             if (static_cast<double>(r.probe) > contendedAbove * static_cast<double>(floor)) {
                 ++f.dropped;
                 continue;
             }
+            if (r.placement < 0 || static_cast<std::size_t>(r.placement) >= count) continue;
             const double ratio = std::sqrt(r.other / r.a);
             mine[static_cast<std::size_t>(r.placement)].push_back(ratio);
             byPlacement[static_cast<std::size_t>(r.placement)].push_back(ratio);
             pooled.push_back(ratio);
         }
-        // A placement with fewer than `fewest` kept rounds in a process (one that met a wave of
-        // contention) says too little to set that process's figure; its rounds still count in
-        // the interval.
+        // A process's figure: the median of its placements' medians. A placement with fewer
+        // than 3 kept rounds in a process (one that met a wave of contention) says too little
+        // to set it; its rounds still count in the placement's and the pooled figures.
         std::vector<double> medians;
         for (const auto& ratios : mine)
-            if (!ratios.empty() && ratios.size() >= fewest) medians.push_back(Median(ratios));
+            if (ratios.size() >= 3) medians.push_back(Median(ratios));
         if (!medians.empty()) processFigures.push_back(Median(medians));
     }
     f.rounds = pooled.size();
-    if (processFigures.empty()) return f;
-    f.ratio = Median(processFigures);
-    f.processLow = *std::min_element(processFigures.begin(), processFigures.end());
-    f.processHigh = *std::max_element(processFigures.begin(), processFigures.end());
-    // The interval of each placement's median over all its rounds, then the median of their
-    // ends, so the interval goes with the figure (a median over placements).
-    std::vector<double> placementMedians, lows, highs;
+    if (pooled.size() < FewestForInterval) {
+        f.reason = std::to_string(pooled.size()) + " kept round" + (pooled.size() == 1 ? "" : "s") +
+                   ", " + std::to_string(FewestForInterval) + " needed";
+        return f;
+    }
+    f.measured = true;
+    f.ratio = Median(pooled);
+    MedianInterval(pooled, f.low, f.high);
+    f.hasProcesses = !processFigures.empty();
+    if (f.hasProcesses) {
+        f.processLow = *std::min_element(processFigures.begin(), processFigures.end());
+        f.processHigh = *std::max_element(processFigures.begin(), processFigures.end());
+    }
+    // Each placement on its own, over every process's rounds at it.
+    bool slower = !processFigures.empty() && f.processLow > 1;
+    bool faster = !processFigures.empty() && f.processHigh < 1;
+    std::vector<double> medians;
     for (const auto& ratios : byPlacement) {
-        if (ratios.empty()) continue;
-        placementMedians.push_back(Median(ratios));
-        double low = 0, high = 0;
-        MedianInterval(ratios, low, high);
-        lows.push_back(low);
-        highs.push_back(high);
+        PlacementFigure p;
+        p.rounds = ratios.size();
+        if (ratios.size() >= FewestForInterval) {
+            p.ratio = Median(ratios);
+            MedianInterval(ratios, p.low, p.high);
+            medians.push_back(p.ratio);
+        }
+        // A placement without a 95 % interval of its own decides nothing, so the row is not
+        // decided either.
+        slower = slower && ratios.size() >= FewestForInterval && p.low > 1;
+        faster = faster && ratios.size() >= FewestForInterval && p.high < 1;
+        f.placements.push_back(p);
     }
-    f.low = Median(lows);
-    f.high = Median(highs);
-    f.placementSpread = *std::max_element(placementMedians.begin(), placementMedians.end()) -
-                        *std::min_element(placementMedians.begin(), placementMedians.end());
-    // Decided only when the interval leaves 1 out, every process agrees on the side, and the
-    // difference is larger than what placement alone moves.
-    const double difference = std::fabs(f.ratio - 1);
-    if (difference > f.placementSpread) {
-        if (f.low > 1 && f.processLow > 1) f.verdict = "slower";
-        if (f.high < 1 && f.processHigh < 1) f.verdict = "faster";
+    f.hasPlacements = !medians.empty();
+    f.everyPlacement = count > 0 && medians.size() == count;
+    if (f.hasPlacements) {
+        f.placementLow = *std::min_element(medians.begin(), medians.end());
+        f.placementHigh = *std::max_element(medians.begin(), medians.end());
+        f.placementSpread = f.placementHigh - f.placementLow;
     }
+    if (slower) f.verdict = "slower";
+    if (faster) f.verdict = "faster";
     return f;
 }
-
-} // namespace
 
 bool Contended(const Options& options, const Measurement& measurement, std::size_t t) {
     for (int self = 0; self < 2; ++self) {
@@ -125,12 +149,9 @@ std::vector<Figure> MakeFigures(const Options& options, const std::vector<const 
     for (std::size_t t = 0; t < tasks.size(); ++t) {
         const bool contended = Contended(options, measurement, t);
         for (bool againstItself : {false, true}) {
-            Figure f = MakeFigure(
-                tasks[t]->name, againstItself ? "A/A" : "B/A", measurement.byTask[t],
-                options.contendedAbove, measurement.probeFloor, againstItself,
-                measurement.placements,
-                static_cast<std::size_t>(std::min(
-                    3, againstItself ? AgainstItselfRounds(options.rounds) : options.rounds)));
+            Figure f = MakeFigure(tasks[t]->name, againstItself ? "A/A" : "B/A",
+                                  measurement.byTask[t], options.contendedAbove,
+                                  measurement.probeFloor, againstItself, measurement.placements);
             if (contended) f.verdict = "contended";
             figures.push_back(f);
         }
@@ -143,9 +164,31 @@ bool AnyContended(const std::vector<Figure>& figures) {
                        [](const Figure& f) { return f.verdict == "contended"; });
 }
 
-bool TooSlow(const Options& options, const std::vector<Figure>& figures) {
-    return std::any_of(figures.begin(), figures.end(), [&](const Figure& f) {
-        return f.pair == "B/A" && options.failIfSlower >= 0 && f.verdict == "slower" &&
-               f.ratio > 1 + options.failIfSlower / 100;
-    });
+int Gate(const Options& options, const std::vector<Figure>& figures,
+         std::vector<std::string>& lines) {
+    if (options.failIfSlower < 0) return ExitDone;
+    const std::string limit = Number("%g", options.failIfSlower);
+    int code = ExitDone;
+    for (const Figure& f : figures) {
+        if (f.pair != "B/A") continue;
+        std::string why;
+        if (!f.measured)
+            why = "n/a (" + f.reason + ")";
+        else if (f.verdict == "contended")
+            why = "the host was contended";
+        else if (!f.everyPlacement)
+            why =
+                "a placement has fewer than " + std::to_string(FewestForInterval) + " kept rounds";
+        if (!why.empty()) {
+            lines.push_back("--fail-if-slower=" + limit + " cannot decide on " + f.workload + ": " +
+                            why);
+            code = ExitSlower;
+        } else if (f.verdict == "slower" && f.ratio > 1 + options.failIfSlower / 100) {
+            lines.push_back(options.b + " is slower than " + options.a + " by more than " + limit +
+                            " % on " + f.workload + ": " + Number("%.4f", f.ratio) + " (" +
+                            Number("%.4f", f.low) + "-" + Number("%.4f", f.high) + ")");
+            code = ExitSlower;
+        }
+    }
+    return code;
 }

@@ -1,15 +1,16 @@
 // The figures over the processes: each workload's median ratio B / A (and A / A), its interval,
-// the spread over processes and placements, and the verdict.
+// the figure of each placement and of each process, the verdict, and the --fail-if-slower gate.
 #pragma once
 
 #include "compare/options.hpp"
 #include "compare/protocol.hpp"
-#include "compare/rounds.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+struct Task;
 
 // What the parent gathered from its measuring processes.
 struct Measurement {
@@ -20,11 +21,52 @@ struct Measurement {
     int extra = 0; // processes started beyond --processes, for workloads short of quiet rounds
 };
 
-struct Figure {
-    std::string workload, pair, verdict;
-    double ratio, low, high, processLow, processHigh, placementSpread;
-    std::size_t rounds, dropped;
+// The fewest kept rounds whose extremes make a 95 % interval of their median: with 5, both
+// extremes fall on one side of the median 1 time in 16.
+inline constexpr std::size_t FewestForInterval = 6;
+
+// One placement's kept rounds over every process: their median ratio and its 95 % interval.
+struct PlacementFigure {
+    double ratio = 0, low = 0, high = 0;
+    std::size_t rounds = 0;
 };
+
+struct Figure {
+    std::string workload, pair;
+    // "slower", "faster", "undecided" or "contended".
+    std::string verdict = "undecided";
+    // False when too few rounds were kept for a figure: ratio, low and high mean nothing then,
+    // and `reason` says why ("2 kept rounds, 6 needed").
+    bool measured = false;
+    std::string reason;
+    // The median of every kept round's ratio, and its 95 % interval over the same rounds, so
+    // the figure always lies inside its interval.
+    double ratio = 0, low = 0, high = 0;
+    // The lowest and highest of the processes' figures (each the median of its placements'
+    // medians) and of the placements' medians; the placement spread is the latter's width.
+    double processLow = 0, processHigh = 0;
+    double placementLow = 0, placementHigh = 0, placementSpread = 0;
+    std::vector<PlacementFigure> placements; // one for each placement the rounds ran at
+    // Whether any process had a figure, any placement one, and every placement one (with
+    // FewestForInterval kept rounds or more): a row short of that decides nothing.
+    bool hasProcesses = false, hasPlacements = false, everyPlacement = false;
+    std::size_t rounds = 0, dropped = 0;
+};
+
+// The 95 % interval of the median of `values` (distribution-free: order statistics of the
+// binomial). Below FewestForInterval values it is their extremes, which cover less.
+void MedianInterval(std::vector<double> values, double& low, double& high);
+
+// The figure of one pair (B/A, or A/A with `againstItself`) from every process's rounds of one
+// task: rounds whose probe took more than `contendedAbove` times `floor` are dropped.
+//
+// The verdict is decided placement by placement, as moving the code can move a routine by more
+// than a change does: "slower" when at every one of the `placements` the interval of the median
+// lies above 1, and every process's figure does too ("faster" below 1); otherwise "undecided".
+// The size of a decided change is then the range of the placements' medians.
+Figure MakeFigure(const std::string& workload, const std::string& pair,
+                  const std::vector<ProcessTask>& processes, double contendedAbove,
+                  std::uint64_t floor, bool againstItself, int placements);
 
 // Contended: fewer than two thirds of the rounds asked for (of B/A or of A/A) of task `t` had
 // their probe near the floor of all the processes.
@@ -38,5 +80,10 @@ std::vector<Figure> MakeFigures(const Options& options, const std::vector<const 
 // Whether a task was contended: its figures are not to be trusted.
 bool AnyContended(const std::vector<Figure>& figures);
 
-// --fail-if-slower: whether B is slower than A by more than the percentage on a workload.
-bool TooSlow(const Options& options, const std::vector<Figure>& figures);
+// --fail-if-slower=PCT: it trips on a B/A row whose verdict is "slower" and whose figure is
+// above 1 + PCT / 100, and it cannot decide on a B/A row that is contended, has no figure, or
+// has a placement without one.
+// Each such row gets a line in `lines`, naming its workload and figure. ExitSlower when it
+// tripped or could not decide, else ExitDone (also without the option).
+int Gate(const Options& options, const std::vector<Figure>& figures,
+         std::vector<std::string>& lines);

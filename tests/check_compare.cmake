@@ -65,6 +65,22 @@ if(MODE STREQUAL "short")
     if(NOT out MATCHES "Mainstr/sum +B/A [^\n]+contended\n")
         message(FATAL_ERROR "the contended workload is not marked so:\n${out}")
     endif()
+    # A gate that cannot decide says so, naming the workload, and fails the run.
+    execute_process(COMMAND ${run} InstrQV InstrRef "--workload=^Mainstr/sum$" --rounds=3
+                            --processes=1 --contended-above=1 --fail-if-slower=5
+                    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT code EQUAL 4 OR NOT out MATCHES "--fail-if-slower=5 cannot decide on Mainstr/sum: ")
+        message(FATAL_ERROR "a gate on a contended run did not fail, naming the workload (${code}):\n${out}${err}")
+    endif()
+    # InstrRef takes at least twice as long as InstrQV (above): a gate of 50 % trips on it and
+    # names the workload and the figure, or, on a contended host, says it cannot decide.
+    execute_process(COMMAND ${run} InstrQV InstrRef "--workload=^Mainstr/sum$" --rounds=6
+                            --processes=1 --fail-if-slower=50
+                    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT code EQUAL 4 OR NOT out MATCHES
+       "(InstrRef is slower than InstrQV by more than 50 % on Mainstr/sum: [0-9.]+ \\(|cannot decide on Mainstr/sum)")
+        message(FATAL_ERROR "a gate of 50 % did not trip on InstrRef against InstrQV (${code}):\n${out}${err}")
+    endif()
 elseif(MODE STREQUAL "bad_input")
     expect_failure(1 "no routine named 'NoSuchRoutine'.*InstrQV" NoSuchRoutine InstrQV)
     expect_failure(1 "no routine named 'strstrr'.*strstr" InstrQV strstrr)
@@ -83,6 +99,10 @@ elseif(MODE STREQUAL "bad_input")
 elseif(MODE STREQUAL "wrong")
     expect_failure(2 "wrong result from wrong_on_purpose on Mainstr/sum.*not timed" InstrQV
                    wrong_on_purpose --workload=^Mainstr/sum$ --rounds=3 --processes=1)
+    # Right when the parent checks it, wrong in the rounds: the check of every timed sample's
+    # results ends the run with 2 and nothing is reported.
+    expect_failure(2 "wrong result from wrong_in_rounds on Mainstr/sum in a round" InstrQV
+                   wrong_in_rounds --workload=^Mainstr/sum$ --rounds=3 --processes=1)
 else()
     message(FATAL_ERROR "MODE is short, bad_input or wrong, not '${MODE}'")
 endif()

@@ -1,0 +1,275 @@
+// The paired comparison's figures and verdicts, from synthetic rounds: the ratio's direction, the
+// verdict decided placement by placement, a figure that always lies inside its interval, no
+// figure without data, and the --fail-if-slower gate.
+#include "compare/statistics.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t Floor = 1000; // every round's probe, unless a case says otherwise
+
+// A round at `placement` whose ratio B / A is `ratio`, from its samples in ticks as a child
+// takes them (0 the probe, 1 and 4 A, 2 and 3 B), so the direction is the one the children give.
+Round RoundOf(int placement, double ratio, int self = 0, std::uint64_t probe = Floor) {
+    const std::uint64_t a = 1000000;
+    const auto b = static_cast<std::uint64_t>(static_cast<double>(a) * ratio);
+    const std::uint64_t ticks[5] = {probe, a, b, b, a};
+    return MakeRound(self, placement, ticks);
+}
+
+// Noise that is the same in every run: -1 % to +1 % around 1, symmetric, for round k.
+double Jitter(int k) {
+    return 1 + 0.001 * ((k * 7919 + 13) % 21 - 10);
+}
+
+// `processes` processes of `rounds` rounds at each placement, the ratio at placement p of
+// process k being centre[p] * shift[k] (shift 1 when not given), with the jitter around it.
+std::vector<ProcessTask> Processes(const std::vector<double>& centre, int processes, int rounds,
+                                   const std::vector<double>& shift = {}) {
+    std::vector<ProcessTask> all(static_cast<std::size_t>(processes));
+    int k = 0;
+    for (int process = 0; process < processes; ++process)
+        for (int p = 0; p < static_cast<int>(centre.size()); ++p)
+            for (int r = 0; r < rounds; ++r) {
+                const double by = shift.empty() ? 1 : shift[static_cast<std::size_t>(process)];
+                all[static_cast<std::size_t>(process)].rounds.push_back(
+                    RoundOf(p, centre[static_cast<std::size_t>(p)] * by * Jitter(k++)));
+            }
+    return all;
+}
+
+Figure FigureOf(const std::vector<ProcessTask>& processes, int placements, bool self = false) {
+    return MakeFigure("Mainstr/sum", self ? "A/A" : "B/A", processes, 1.15, Floor, self,
+                      placements);
+}
+
+TEST(CompareStatistics, TheRatioIsBOverA) {
+    // B taking 10 % longer than A reads 1.10 and slower; B taking 10 % less, 0.90 and faster.
+    const Figure slower = FigureOf(Processes({1.10, 1.10}, 2, 6), 2);
+    EXPECT_NEAR(slower.ratio, 1.10, 0.02);
+    EXPECT_EQ(slower.verdict, "slower");
+    const Figure faster = FigureOf(Processes({0.90, 0.90}, 2, 6), 2);
+    EXPECT_NEAR(faster.ratio, 0.90, 0.02);
+    EXPECT_EQ(faster.verdict, "faster");
+}
+
+TEST(CompareStatistics, TheVerdictIsDecidedPlacementByPlacement) {
+    struct Case {
+        const char* what;
+        std::vector<double> placements; // each placement's centre
+        std::vector<double> processes;  // each process's shift
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {"every placement slower", {1.03, 1.03, 1.03, 1.03}, {1, 1, 1, 1, 1}, "slower"},
+        // The Zen 5 case: a placement spread twice the change, yet every placement says slower
+        // (the old rule, the difference against the spread, left it undecided).
+        {"slower by 1.8 to 6.4 % as the code lands",
+         {1.018, 1.064, 1.03, 1.04},
+         {1, 1, 1, 1, 1},
+         "slower"},
+        {"every placement faster", {0.97, 0.96, 0.98, 0.97}, {1, 1, 1, 1, 1}, "faster"},
+        {"one placement holds 1", {1.03, 1.03, 1.0, 1.03}, {1, 1, 1, 1, 1}, "undecided"},
+        {"placements on either side", {1.04, 1.04, 0.96, 1.04}, {1, 1, 1, 1, 1}, "undecided"},
+        {"no difference", {1, 1, 1, 1}, {1, 1, 1, 1, 1}, "undecided"},
+        // Four processes at +5 % and one at -2 %: every placement's pooled interval lies above
+        // 1, but one process disagrees.
+        {"a process disagrees", {1, 1, 1, 1}, {1.05, 1.05, 1.05, 1.05, 0.98}, "undecided"},
+        {"one placement, slower", {1.03}, {1, 1, 1, 1, 1}, "slower"},
+    };
+    for (const Case& c : cases) {
+        const int placements = static_cast<int>(c.placements.size());
+        const Figure f = FigureOf(Processes(c.placements, 5, 15, c.processes), placements);
+        EXPECT_EQ(f.verdict, c.verdict) << c.what;
+        EXPECT_TRUE(f.measured) << c.what;
+        ASSERT_EQ(f.placements.size(), c.placements.size()) << c.what;
+        for (std::size_t p = 0; p < c.placements.size(); ++p)
+            EXPECT_LE(f.placements[p].low, f.placements[p].high) << c.what;
+    }
+    // The size of a decided change is the range of the placements' medians.
+    const Figure f = FigureOf(Processes({1.018, 1.064, 1.03, 1.04}, 5, 15), 4);
+    EXPECT_NEAR(f.placementLow, 1.018, 0.002);
+    EXPECT_NEAR(f.placementHigh, 1.064, 0.002);
+    EXPECT_NEAR(f.placementSpread, 0.046, 0.004);
+}
+
+TEST(CompareStatistics, APlacementWithoutAnIntervalDecidesNothing) {
+    // Three placements with 15 rounds each at +5 %, the fourth with 5 kept rounds (too few for
+    // a 95 % interval) also at +5 %: not decided.
+    std::vector<ProcessTask> processes = Processes({1.05, 1.05, 1.05}, 1, 15);
+    for (int r = 0; r < 5; ++r)
+        processes[0].rounds.push_back(RoundOf(3, 1.05 * Jitter(r)));
+    const Figure f = FigureOf(processes, 4);
+    EXPECT_EQ(f.placements[3].rounds, 5u);
+    EXPECT_EQ(f.verdict, "undecided");
+}
+
+TEST(CompareStatistics, TheFigureLiesInsideItsInterval) {
+    // Placements far apart, processes far apart, few and many rounds: the figure and its
+    // interval come from the same rounds, whatever their shape.
+    const std::vector<std::vector<double>> shapes = {
+        {0.51, 0.55, 0.53, 0.58},
+        {1.0183, 1.0198, 1.061, 1.03},
+        {0.9984, 0.9611, 0.9996, 1.0},
+        {1, 1.2, 1, 1.2},
+        {2.5, 0.5, 1.5, 1},
+    };
+    for (const auto& shape : shapes)
+        for (int rounds : {2, 3, 15})
+            for (const std::vector<double>& shift :
+                 {std::vector<double>{1, 1, 1}, std::vector<double>{0.9, 1.0, 1.3}}) {
+                const Figure f = FigureOf(Processes(shape, 3, rounds, shift), 4);
+                ASSERT_TRUE(f.measured);
+                EXPECT_LE(f.low, f.ratio) << shape[0] << " " << rounds;
+                EXPECT_LE(f.ratio, f.high) << shape[0] << " " << rounds;
+            }
+}
+
+TEST(CompareStatistics, TheFigureIsOverTheRoundsOfItsInterval) {
+    // One process with 100 rounds at +20 %, two with 6 at 1: the median of the processes'
+    // figures (1) lies outside the interval of every kept round; the figure is that rounds'.
+    std::vector<ProcessTask> processes(3);
+    for (int r = 0; r < 100; ++r)
+        processes[0].rounds.push_back(RoundOf(0, 1.2 * Jitter(r)));
+    for (int k = 1; k < 3; ++k)
+        for (int r = 0; r < 6; ++r)
+            processes[static_cast<std::size_t>(k)].rounds.push_back(RoundOf(0, Jitter(r)));
+    const Figure f = FigureOf(processes, 1);
+    EXPECT_NEAR(f.ratio, 1.2, 0.02);
+    EXPECT_LE(f.low, f.ratio);
+    EXPECT_LE(f.ratio, f.high);
+    EXPECT_NEAR(f.processLow, 1, 0.01);
+    EXPECT_NEAR(f.processHigh, 1.2, 0.01);
+}
+
+TEST(CompareStatistics, NoFigureWithoutData) {
+    struct Case {
+        int kept, contended;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {0, 0, "0 kept rounds, 6 needed"},
+        {1, 0, "1 kept round, 6 needed"},
+        {5, 0, "5 kept rounds, 6 needed"},
+        // Rounds whose probe was well above the floor are dropped, not counted.
+        {2, 30, "2 kept rounds, 6 needed"},
+    };
+    for (const Case& c : cases) {
+        ProcessTask process;
+        for (int r = 0; r < c.kept; ++r)
+            process.rounds.push_back(RoundOf(r % 4, 0.5));
+        for (int r = 0; r < c.contended; ++r)
+            process.rounds.push_back(RoundOf(r % 4, 0.5, 0, 2 * Floor));
+        const Figure f = FigureOf({process}, 4);
+        EXPECT_FALSE(f.measured) << c.reason;
+        EXPECT_EQ(f.reason, c.reason);
+        EXPECT_EQ(f.verdict, "undecided") << c.reason;
+        EXPECT_EQ(f.rounds, static_cast<std::size_t>(c.kept));
+        EXPECT_EQ(f.dropped, static_cast<std::size_t>(c.contended));
+    }
+    // Six are enough for a figure.
+    ProcessTask six;
+    for (int r = 0; r < 6; ++r)
+        six.rounds.push_back(RoundOf(0, 0.5));
+    EXPECT_TRUE(FigureOf({six}, 1).measured);
+}
+
+TEST(CompareStatistics, AgainstItselfTakesTheAARoundsOnly) {
+    // B/A rounds at +10 %, A/A rounds at 1: each row sees its own.
+    std::vector<ProcessTask> processes = Processes({1.10, 1.10}, 2, 8);
+    for (ProcessTask& process : processes)
+        for (int p = 0; p < 2; ++p)
+            for (int r = 0; r < 8; ++r)
+                process.rounds.push_back(RoundOf(p, Jitter(r + p), 1));
+    const Figure ba = FigureOf(processes, 2);
+    const Figure aa = FigureOf(processes, 2, true);
+    EXPECT_EQ(ba.rounds, 32u);
+    EXPECT_EQ(aa.rounds, 32u);
+    EXPECT_EQ(ba.verdict, "slower");
+    EXPECT_EQ(aa.verdict, "undecided");
+    EXPECT_NEAR(aa.ratio, 1, 0.01);
+}
+
+TEST(CompareStatistics, TheGateNamesWhatTrippedIt) {
+    auto row = [](const char* workload, const char* pair, const char* verdict, double ratio,
+                  bool measured = true, bool everyPlacement = true) {
+        Figure f;
+        f.workload = workload;
+        f.pair = pair;
+        f.verdict = verdict;
+        f.measured = measured;
+        f.everyPlacement = everyPlacement;
+        f.reason = measured ? "" : "2 kept rounds, 6 needed";
+        f.ratio = ratio;
+        f.low = ratio - 0.01;
+        f.high = ratio + 0.01;
+        return f;
+    };
+    struct Case {
+        double percent;
+        std::vector<Figure> figures;
+        int code;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        // 5 % slower trips a gate of 3 %, not one of 10 %, nor one that is not set.
+        {3,
+         {row("Mainstr/sum", "B/A", "slower", 1.05)},
+         ExitSlower,
+         {"B is slower than A by more than 3 % on Mainstr/sum: 1.0500 (1.0400-1.0600)"}},
+        {10, {row("Mainstr/sum", "B/A", "slower", 1.05)}, ExitDone, {}},
+        {-1, {row("Mainstr/sum", "B/A", "slower", 1.05)}, ExitDone, {}},
+        // An undecided or faster row passes; so does an A/A row, whatever it says.
+        {1,
+         {row("Mainstr/sum", "B/A", "undecided", 1.05), row("x", "B/A", "faster", 0.9),
+          row("", "A/A", "slower", 1.05)},
+         ExitDone,
+         {}},
+        // A row it cannot decide on fails it, named, beside one that passes.
+        {3,
+         {row("Mainstr/sum", "B/A", "slower", 1.01),
+          row("real_dna_found/4096", "B/A", "contended", 1.2)},
+         ExitSlower,
+         {"--fail-if-slower=3 cannot decide on real_dna_found/4096: the host was contended"}},
+        {3,
+         {row("Mainstr/sum", "B/A", "undecided", 1.05, true, false)},
+         ExitSlower,
+         {"--fail-if-slower=3 cannot decide on Mainstr/sum: a placement has fewer than 6 kept "
+          "rounds"}},
+        {3,
+         {row("Mainstr/sum", "B/A", "contended", 0, false)},
+         ExitSlower,
+         {"--fail-if-slower=3 cannot decide on Mainstr/sum: n/a (2 kept rounds, 6 needed)"}},
+    };
+    for (const Case& c : cases) {
+        Options options;
+        options.a = "A";
+        options.b = "B";
+        options.failIfSlower = c.percent;
+        std::vector<std::string> lines;
+        EXPECT_EQ(Gate(options, c.figures, lines), c.code) << c.percent;
+        EXPECT_EQ(lines, c.lines) << c.percent;
+    }
+}
+
+TEST(CompareStatistics, TheIntervalIsTheOrderStatisticsOfTheMedian) {
+    // Six values: the extremes (97 % cover); 100 values: the 40th and 61st (1-based).
+    std::vector<double> six = {6, 1, 5, 2, 4, 3};
+    double low = 0, high = 0;
+    MedianInterval(six, low, high);
+    EXPECT_EQ(low, 1);
+    EXPECT_EQ(high, 6);
+    std::vector<double> hundred;
+    for (int k = 100; k >= 1; --k)
+        hundred.push_back(k);
+    MedianInterval(hundred, low, high);
+    EXPECT_EQ(low, 40);
+    EXPECT_EQ(high, 61);
+}
+
+} // namespace
