@@ -392,7 +392,9 @@ void Stages(const Subject& subject) {
     for (std::size_t f = 0; f < families.size(); ++f)
         summary += (f == 0 ? "" : ", ") + std::to_string(perFamily[f]) + " " +
                    StageFamilyName(families[f]);
-    Summary(summary + " x text +0..15 (beyond 64 KiB at 2, beyond 16 MiB at 1): " +
+    Summary(summary +
+            " x text +0..15 x back and front page (beyond 64 KiB at 2 alignments, beyond 16 MiB "
+            "at 1, front only): " +
             std::to_string(calls) + " calls");
 }
 
