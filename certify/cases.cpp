@@ -316,20 +316,19 @@ struct CrowdShape {
 // candidate, those right before the match as well; crowds of one byte, two and four, a rare
 // byte, high bytes, DNA's letters; patterns of 5 to 100 bytes, periodic and not.
 const CrowdShape Shapes[] = {
-    {"'a'x9 \"ba\"", "a", 11, 9, 'b'},
-    {"\"aaaba\"", "a", 5, 3, 'b'},
-    {"'a'x15 \"ba\"", "a", 17, 15, 'b'},
-    {"'a'x20 'b' 'a'x19", "a", 40, 20, 'b'},
-    {"'a'x98 \"ba\"", "a", 100, 98, 'b'},
-    {"'a'x95 'b' 'a'x4", "a", 100, 95, 'b'},
-    {"\"abaaaba\"", "ab", 7, 3, 'a'},
-    {"\"ababababaaab\"", "ab", 12, 9, 'a'},
-    {"\"ab\"x10 'b' ...", "ab", 33, 20, 'b'},
-    {"\"aabbabbbaa\"", "aabb", 10, 5, 'b'},
-    {"'#'x10 \"x#\"", "#", 12, 10, 'x'},
-    {"FF 80 FF 80 80 ...", "\xFF\x80", 9, 4, '\x80'},
+    {"'a'x9 \"ba\"", "a", 11, 9, 'b'},          {"\"aaaba\"", "a", 5, 3, 'b'},
+    {"'a'x15 \"ba\"", "a", 17, 15, 'b'},        {"'a'x20 'b' 'a'x19", "a", 40, 20, 'b'},
+    {"'a'x98 \"ba\"", "a", 100, 98, 'b'},       {"'a'x95 'b' 'a'x4", "a", 100, 95, 'b'},
+    {"\"abaaaba\"", "ab", 7, 3, 'a'},           {"\"ababababaaab\"", "ab", 12, 9, 'a'},
+    {"\"ab\"x10 'b' ...", "ab", 33, 20, 'b'},   {"\"aabbabbbaa\"", "aabb", 10, 5, 'b'},
+    {"'#'x10 \"x#\"", "#", 12, 10, 'x'},        {"FF 80 FF 80 80 ...", "\xFF\x80", 9, 4, '\x80'},
     {"\"ACGTACGAACGTAC\"", "ACGT", 14, 7, 'A'},
 };
+
+// The long texts' shapes: 'a'x9 "ba" and 'a'x15 "ba", one pattern up to 16 bytes and one
+// longer (two ways to verify, in InstrFL: in words and in 16-byte chunks).
+const CrowdShape& NineAs = Shapes[0];
+const CrowdShape& FifteenAs = Shapes[2];
 
 // The bytes between crowds and after a match: in no shape's pattern.
 constexpr char Spacer = 'z';
@@ -547,8 +546,8 @@ std::vector<Case> StageCases(const Subject& subject) {
             for (std::size_t s = 0; s < std::size(Shapes); ++s)
                 build.FallbackTail(Shapes[s], s);
             // A match more than 1 MiB past where the budget is spent: the fallback searches the
-            // whole of the rest. (Patterns of up to 16 bytes and of more: two ways to verify.)
-            for (const CrowdShape& shape : {Shapes[0], Shapes[2]}) {
+            // whole of the rest.
+            for (const CrowdShape& shape : {NineAs, FifteenAs}) {
                 const std::size_t at = M1 + spentWithin + 64;
                 build.AddLong(std::string(shape.name) + " at " + std::to_string(at) + " in a crowd",
                               shape, at + shape.length + 16, at);
@@ -560,10 +559,10 @@ std::vector<Case> StageCases(const Subject& subject) {
             const struct {
                 const CrowdShape& shape;
                 std::size_t at;
-            } longCases[] = {{Shapes[0], M16 - 5},
-                             {Shapes[0], M16 + 75},
-                             {Shapes[0], std::string::npos},
-                             {Shapes[2], M16 + 75}};
+            } longCases[] = {{NineAs, M16 - 5},
+                             {NineAs, M16 + 75},
+                             {NineAs, std::string::npos},
+                             {FifteenAs, M16 + 75}};
             for (const auto& l : longCases) {
                 const std::string where = l.at == std::string::npos ? std::string("nowhere")
                                                                     : "at " + std::to_string(l.at);

@@ -114,8 +114,8 @@ struct StageCases {
     std::span<const StageFamily> families = {}; // none: the certificate has no stages check
     // The most bytes of a crowd (a failed candidate in every byte, or in every 2nd or 4th) that
     // the routine walks before its budget is spent; the families put matches up to 64 bytes
-    // past it. 0: 1024; at most 4096 (the budget family's calls grow with it, 1 s per 256
-    // bytes or so).
+    // past it. 0: 1024; at most 4096. The budget family's time grows with its square: in the
+    // GCC build here about 1 s at 576, 2.5 s at 1024.
     std::int32_t spentWithin = 0;
 };
 
