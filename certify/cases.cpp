@@ -60,9 +60,27 @@ bool Admits(const ReadContract& contract, std::size_t patternLength) {
            patternLength <= static_cast<std::size_t>(contract.maxPatternLength);
 }
 
+namespace {
+
+// `count` bytes of `unit` over and over.
+std::string Repeated(const std::string& unit, std::size_t count) {
+    if (unit.empty()) return std::string(count, '\0');
+    std::string bytes = unit;
+    bytes.reserve(2 * count + unit.size());
+    while (bytes.size() < count) // doubling: a 16 MiB crowd in a few copies
+        bytes.append(bytes);
+    bytes.resize(count);
+    return bytes;
+}
+
+} // namespace
+
 std::string TextOf(const Case& c) {
     if (c.longLength == 0) return c.text;
-    std::string text = Filler(c.pattern.empty() ? std::string("X6789") : c.pattern, c.longLength);
+    std::string text =
+        !c.longUnit.empty()
+            ? Repeated(c.longUnit, c.longLength)
+            : Filler(c.pattern.empty() ? std::string("X6789") : c.pattern, c.longLength);
     if (c.matchAt != std::string::npos) text.replace(c.matchAt, c.pattern.size(), c.pattern);
     return text;
 }
@@ -275,4 +293,288 @@ Draw DrawCase(const Subject& subject, std::uint32_t seed, std::uint64_t round) {
     d.trap = static_cast<int>(random.Below(TrapKinds));
     d.front = random.Below(2) == 0;
     return d;
+}
+
+// ---- the stage families ----
+
+namespace {
+
+// A pattern and the crowd that nearly matches it everywhere: `unit` repeated, with the byte at
+// `changed` made `other`. Every position of the crowd where the unit lines up with the pattern
+// agrees with it in every byte but one, so a filter on any few of its bytes (the first and last,
+// a pair, a rare byte alone) passes there unless it happens to look at that one.
+struct CrowdShape {
+    const char* name;
+    const char* unit;
+    std::size_t length, changed;
+    char other;
+};
+
+// The changed byte late (a filter on the first bytes passes), early (in the first 8, where a
+// filter looks for its rare byte), in the middle and in a 16-byte chunk past the first; on the
+// last byte of a 16-byte chunk, so a verification by chunks pays the same for every failed
+// candidate, those right before the match as well; crowds of one byte, two and four, a rare
+// byte, high bytes, DNA's letters; patterns of 5 to 100 bytes, periodic and not.
+const CrowdShape Shapes[] = {
+    {"'a'x9 \"ba\"", "a", 11, 9, 'b'},          {"\"aaaba\"", "a", 5, 3, 'b'},
+    {"'a'x15 \"ba\"", "a", 17, 15, 'b'},        {"'a'x20 'b' 'a'x19", "a", 40, 20, 'b'},
+    {"'a'x98 \"ba\"", "a", 100, 98, 'b'},       {"'a'x95 'b' 'a'x4", "a", 100, 95, 'b'},
+    {"\"abaaaba\"", "ab", 7, 3, 'a'},           {"\"ababababaaab\"", "ab", 12, 9, 'a'},
+    {"\"ab\"x10 'b' ...", "ab", 33, 20, 'b'},   {"\"aabbabbbaa\"", "aabb", 10, 5, 'b'},
+    {"'#'x10 \"x#\"", "#", 12, 10, 'x'},        {"FF 80 FF 80 80 ...", "\xFF\x80", 9, 4, '\x80'},
+    {"\"ACGTACGAACGTAC\"", "ACGT", 14, 7, 'A'},
+};
+
+// The long texts' shapes: 'a'x9 "ba" and 'a'x15 "ba", one pattern up to 16 bytes and one
+// longer (two ways to verify, in InstrFL: in words and in 16-byte chunks).
+const CrowdShape& NineAs = Shapes[0];
+const CrowdShape& FifteenAs = Shapes[2];
+
+// The bytes between crowds and after a match: in no shape's pattern.
+constexpr char Spacer = 'z';
+
+std::string PatternOf(const CrowdShape& shape) {
+    std::string pattern = Repeated(shape.unit, shape.length);
+    pattern[shape.changed] = shape.other;
+    return pattern;
+}
+
+// The pattern's smallest period: the shift by which it agrees with itself.
+std::size_t PeriodOf(const std::string& pattern) {
+    const std::size_t m = pattern.size();
+    std::vector<std::size_t> border(m + 1, 0); // the longest proper border of each prefix
+    for (std::size_t i = 1, k = 0; i < m; ++i) {
+        while (k > 0 && pattern[i] != pattern[k])
+            k = border[k];
+        if (pattern[i] == pattern[k]) ++k;
+        border[i + 1] = k;
+    }
+    return m - border[m];
+}
+
+// A byte of the pattern other than `c`: so a changed byte is still one the filter looks for.
+char OtherByte(const std::string& pattern, char c) {
+    for (char b : pattern)
+        if (b != c) return b;
+    return Spacer;
+}
+
+// Two near misses one period apart: the pattern with its first byte changed, then, a period on,
+// the pattern with the byte changed that lies right past the first one's end. A search that
+// shifts by the period after matching the right part of the first takes the overlap as known;
+// one that takes a byte too many reports the second.
+std::string NearMissesOnePeriodApart(const std::string& pattern) {
+    const std::size_t m = pattern.size(), period = PeriodOf(pattern);
+    std::string bytes = pattern;
+    bytes[0] = OtherByte(pattern, pattern[0]);
+    bytes += pattern.substr(m - period);
+    bytes[m] = OtherByte(pattern, pattern[m - period]);
+    return bytes;
+}
+
+// Splitmix64, for the drawn tails: a fixed seed of its own, so the cases are the same in every
+// run and each is rebuilt from its number.
+struct StageRandom {
+    std::uint64_t state;
+    std::uint64_t Next() {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
+};
+
+struct StageBuilder {
+    const Subject& subject;
+    std::vector<Case>& cases;
+    int family;
+    std::size_t spentWithin;
+
+    void Add(std::string label, std::string text, const std::string& pattern) {
+        if (!Admits(subject.contract, pattern.size())) return;
+        Case c = Make(std::move(label), std::move(text), pattern);
+        c.family = family;
+        cases.push_back(std::move(c));
+    }
+
+    void AddLong(std::string label, const CrowdShape& shape, std::size_t length,
+                 std::size_t matchAt) {
+        const std::string pattern = PatternOf(shape);
+        if (!Admits(subject.contract, pattern.size())) return;
+        Case c = Make(std::move(label), {}, pattern);
+        c.longLength = length;
+        c.matchAt = matchAt;
+        c.longUnit = shape.unit;
+        c.family = family;
+        cases.push_back(std::move(c));
+    }
+
+    // Crowds of `piece` bytes, each followed by `gap` spacer bytes: with the match after
+    // 0, 1, 2, ... of them (and a few bytes more of crowd, a different number each time), up to
+    // 4 KiB of text; and the whole of it with no match.
+    void Crowded(const CrowdShape& shape) {
+        const std::string pattern = PatternOf(shape);
+        const std::size_t m = pattern.size(), piece = m + 4;
+        for (const std::size_t gap : {std::size_t{0}, m + 1, 3 * m + 1, 8 * m, 16 * m}) {
+            const std::string unit = Repeated(shape.unit, piece) + std::string(gap, Spacer);
+            const std::size_t pieces = std::min<std::size_t>(48, 4096 / unit.size());
+            std::string text;
+            for (std::size_t r = 0; r <= pieces; ++r) {
+                const std::size_t more = (r * 7) % 16;
+                Add(std::string(shape.name) + " after " + std::to_string(r) + " crowds of " +
+                        std::to_string(piece) + " and " + std::to_string(gap) + " spacer bytes",
+                    text + Repeated(shape.unit, more) + pattern + std::string(8, Spacer), pattern);
+                text += unit;
+            }
+            Add(std::string(shape.name) + " nowhere in " + std::to_string(pieces + 1) +
+                    " crowds of " + std::to_string(piece) + " and " + std::to_string(gap) +
+                    " spacer bytes",
+                text, pattern);
+        }
+    }
+
+    // The match right after 0, 1, 2, ... bytes of crowd, to 64 past where the budget is spent.
+    void BudgetSpent(const CrowdShape& shape) {
+        const std::string pattern = PatternOf(shape);
+        const std::string tail(40, Spacer);
+        for (std::size_t n = 0; n <= spentWithin + 64; ++n)
+            Add(std::string(shape.name) + " after " + std::to_string(n) + " bytes of crowd",
+                Repeated(shape.unit, n) + pattern + tail, pattern);
+    }
+
+    // A crowd long enough to spend the budget, then what the fallback searches: the near misses
+    // one period apart at every distance up to 48 from the crowd's end (after more crowd, or
+    // after spacers), before the match; tails drawn from the pattern's bytes, for the shape's
+    // pattern and for others the crowd nearly matches; a match more than 1 MiB past the crowd's
+    // end.
+    void FallbackTail(const CrowdShape& shape, std::size_t index) {
+        const std::string pattern = PatternOf(shape);
+        const std::size_t m = pattern.size();
+        const std::string misses = NearMissesOnePeriodApart(pattern);
+        for (int spacers = 0; spacers < 2; ++spacers) {
+            for (std::size_t t = 0; t < std::min<std::size_t>(m + 16, 48); ++t) {
+                const std::size_t crowd = spentWithin + 64 + (t % 16);
+                const std::string before = spacers ? std::string(t, Spacer)
+                                                   : Repeated(shape.unit, crowd + t).substr(crowd);
+                Add(std::string(shape.name) + ": the budget spent, near misses one period apart " +
+                        std::to_string(t) + " bytes after the crowd" +
+                        (spacers ? " (spacers between)" : ""),
+                    Repeated(shape.unit, crowd) + before + misses + std::string(8, Spacer) +
+                        pattern + std::string(8, Spacer),
+                    pattern);
+            }
+        }
+        StageRandom random{0x5354414745530000ull + index};
+        for (int draw = 0; draw < 48; ++draw) {
+            // Half the draws search the shape's pattern; the others one of 4 to 48 bytes that the
+            // crowd nearly matches too, with a byte or two changed.
+            std::string p = pattern;
+            if (draw % 2 == 1) {
+                p = Repeated(shape.unit, 4 + random.Below(45));
+                for (std::size_t k = 1 + random.Below(2); k > 0; --k) {
+                    const std::size_t at = random.Below(p.size());
+                    p[at] = OtherByte(pattern, p[at]);
+                }
+            }
+            const std::size_t crowd = spentWithin + 64 + random.Below(16);
+            std::string tail;
+            const std::size_t length = 16 + random.Below(1200);
+            while (tail.size() < length) {
+                const std::size_t what = random.Below(16);
+                if (what == 0) {
+                    tail += p;
+                } else if (what <= 2) {
+                    std::string miss = p;
+                    const std::size_t at = random.Below(p.size());
+                    miss[at] = OtherByte(pattern, miss[at]);
+                    tail += miss;
+                } else if (what == 3) {
+                    tail += NearMissesOnePeriodApart(p);
+                } else {
+                    tail += pattern[random.Below(m)];
+                }
+            }
+            Add(std::string(shape.name) + ": the budget spent, drawn tail " + std::to_string(draw) +
+                    " of " + std::to_string(tail.size()) + " bytes",
+                Repeated(shape.unit, crowd) + tail, p);
+        }
+    }
+};
+
+} // namespace
+
+std::span<const StageFamily> StageFamilies(const Subject& subject) {
+    if (subject.routine == nullptr) return {};
+    return subject.routine->stages.families;
+}
+
+const char* StageFamilyName(StageFamily family) {
+    switch (family) {
+    case StageFamily::CrowdedCandidates:
+        return "crowded candidates";
+    case StageFamily::BudgetSpent:
+        return "budget spent";
+    case StageFamily::FallbackTail:
+        return "fallback tail";
+    case StageFamily::PastSixteenMiB:
+        return "past 16 MiB after the fallback";
+    }
+    return "?";
+}
+
+std::vector<Case> StageCases(const Subject& subject) {
+    std::vector<Case> cases;
+    const std::span<const StageFamily> families = StageFamilies(subject);
+    const std::int32_t declared =
+        subject.routine != nullptr ? subject.routine->stages.spentWithin : 0;
+    const std::size_t spentWithin =
+        declared > 0 ? static_cast<std::size_t>(std::min(declared, 4096)) : 1024;
+    constexpr std::size_t M1 = std::size_t{1} << 20, M16 = std::size_t{1} << 24;
+    for (std::size_t f = 0; f < families.size(); ++f) {
+        StageBuilder build{subject, cases, static_cast<int>(f), spentWithin};
+        switch (families[f]) {
+        case StageFamily::CrowdedCandidates:
+            for (const CrowdShape& shape : Shapes)
+                build.Crowded(shape);
+            break;
+        case StageFamily::BudgetSpent:
+            for (const CrowdShape& shape : Shapes)
+                build.BudgetSpent(shape);
+            break;
+        case StageFamily::FallbackTail:
+            for (std::size_t s = 0; s < std::size(Shapes); ++s)
+                build.FallbackTail(Shapes[s], s);
+            // A match more than 1 MiB past where the budget is spent: the fallback searches the
+            // whole of the rest.
+            for (const CrowdShape& shape : {NineAs, FifteenAs}) {
+                const std::size_t at = M1 + spentWithin + 64;
+                build.AddLong(std::string(shape.name) + " at " + std::to_string(at) + " in a crowd",
+                              shape, at + shape.length + 16, at);
+            }
+            break;
+        case StageFamily::PastSixteenMiB: {
+            // Across 2^24, past it, and none, in a crowd that spent the budget; each at one
+            // alignment, for time (a call takes 0.15 s here, most of it the model's).
+            const struct {
+                const CrowdShape& shape;
+                std::size_t at;
+            } longCases[] = {{NineAs, M16 - 5},
+                             {NineAs, M16 + 75},
+                             {NineAs, std::string::npos},
+                             {FifteenAs, M16 + 75}};
+            for (const auto& l : longCases) {
+                const std::string where = l.at == std::string::npos ? std::string("nowhere")
+                                                                    : "at " + std::to_string(l.at);
+                const std::size_t length =
+                    l.at == std::string::npos ? M16 + 64 : l.at + l.shape.length + 16;
+                build.AddLong(std::string(l.shape.name) + " " + where + " in a crowd of " +
+                                  std::to_string(length) + " bytes",
+                              l.shape, length, l.at);
+            }
+            break;
+        }
+        }
+    }
+    return cases;
 }

@@ -1,14 +1,15 @@
 // What the certificate tries on a routine: the known answers (the program's 44 cases, a match
 // in every block of a four-block trip at every offset, matches beyond 64 KiB and 16 MiB, the
-// entry's answers written out by hand), the cases of the exact-bound sweep, the randomised draws
-// and the empty pattern's cases. Every case is rebuilt from its number, so a fault found in a child
-// process can be described, and replayed, by the parent.
+// entry's answers written out by hand), the cases of the exact-bound sweep, the randomised draws,
+// the empty pattern's cases and the stage families an entry names. Every case is rebuilt from its
+// number, so a fault found in a child process can be described, and replayed, by the parent.
 #pragma once
 
 #include "routines/routines.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ struct Case {
     std::int32_t answer = 0;
     std::size_t longLength = 0;
     std::size_t matchAt = std::string::npos;
+    // The long text's filler: `longUnit` repeated, or (empty) bytes that only lead the
+    // pattern's first byte on.
+    std::string longUnit;
+    // For a case of the stages check: the index of its family in StageFamilies(), else -1.
+    int family = -1;
 };
 
 // The case's text: `text`, or the long text it stands for.
@@ -45,6 +51,12 @@ std::string TextOf(const Case& c);
 std::vector<Case> KnownCases(const Subject& subject);
 std::vector<Case> SweepCases(const Subject& subject);
 std::vector<Case> EmptyPatternCases();
+
+// The stage families the subject's entry names (none for a length count), in the entry's order,
+// and their cases: each case's `family` indexes the first.
+std::span<const StageFamily> StageFamilies(const Subject& subject);
+std::vector<Case> StageCases(const Subject& subject);
+const char* StageFamilyName(StageFamily family);
 
 // What stands behind the zeros and in front of the starts in the sweep: copies of the pattern,
 // 0xFF bytes, zeros.

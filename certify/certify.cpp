@@ -1,9 +1,9 @@
 // instrbench_certify: the certificate of one routine of the list, or of all of them. For each
 // routine, one line per check: known answers, the exact-bound sweep, the contract's tightness, a
-// randomised run against the model, the empty pattern. Each check runs in a child process, so a
-// fault (a read past a page, an AddressSanitizer report, a hang) ends the check, not the run,
-// and is reported with the case, the alignments, the bytes in hex and the command that replays
-// it. Linux only: the guards are no-access pages.
+// randomised run against the model, the empty pattern, the entry's stage families. Each check
+// runs in a child process, so a fault (a read past a page, an AddressSanitizer report, a hang)
+// ends the check, not the run, and is reported with the case, the alignments, the bytes in hex
+// and the command that replays it. Linux only: the guards are no-access pages.
 #include "certify/cases.hpp"
 #include "guard/bounded_arena.hpp"
 #include "guard/contract_placement.hpp"
@@ -358,6 +358,46 @@ void EmptyPattern(const Subject& subject) {
             std::to_string(calls) + " calls");
 }
 
+// The stage families the entry names, each case at every text alignment (those beyond 64 KiB
+// at two, beyond 16 MiB at one), the pattern's alignment, the trap and the page varied with
+// them.
+void Stages(const Subject& subject) {
+    const std::span<const StageFamily> families = StageFamilies(subject);
+    const std::vector<Case> cases = StageCases(subject);
+    std::vector<std::size_t> perFamily(families.size(), 0);
+    for (const Case& c : cases)
+        ++perFamily[static_cast<std::size_t>(c.family)];
+    std::size_t calls = 0;
+    for (std::size_t k = 0; k < cases.size() && Board->failures < 20; ++k) {
+        const Case& c = cases[k];
+        if (Given.caseIndex >= 0 && static_cast<std::int64_t>(k) != Given.caseIndex) continue;
+        for (std::size_t a = 0; a < 16; ++a) {
+            if (c.longLength > 0 && a != (k * 5) % 16 &&
+                (c.longLength > (std::size_t{1} << 24) || a != (k * 5 + 9) % 16))
+                continue;
+            const std::size_t b = (a * 7 + k) % 16;
+            if (!Wanted(static_cast<int>(a), Given.textAlignment) ||
+                !Wanted(static_cast<int>(b), Given.patternAlignment))
+                continue;
+            // A long text against the front page only: behind, libc's memcmp in the model
+            // takes a slow path on every position whose 32-byte load meets the pattern's page
+            // (3 s for a 16 MiB text here). The sweep holds the bounds behind.
+            const bool front = c.longLength > 0 || (a + k) % 2 == 1;
+            Try(subject, "stages", c, static_cast<std::int64_t>(k), At(a, b, front),
+                static_cast<int>((a + k) % TrapKinds));
+            ++calls;
+        }
+    }
+    std::string summary;
+    for (std::size_t f = 0; f < families.size(); ++f)
+        summary += (f == 0 ? "" : ", ") + std::to_string(perFamily[f]) + " " +
+                   StageFamilyName(families[f]);
+    Summary(summary +
+            " x text +0..15 x back and front page (beyond 64 KiB at 2 alignments, beyond 16 MiB "
+            "at 1, front only): " +
+            std::to_string(calls) + " calls");
+}
+
 // ---- children ----
 
 struct ChildEnd {
@@ -456,6 +496,7 @@ std::optional<Case> CaseAt(const Subject& subject, const std::string& check, std
     if (check == "known") cases = KnownCases(subject);
     if (check == "sweep" || check == "tightness") cases = SweepCases(subject);
     if (check == "empty") cases = EmptyPatternCases();
+    if (check == "stages") cases = StageCases(subject);
     if (check == "differential")
         return DrawCase(subject, Given.seed, static_cast<std::uint64_t>(k)).c;
     if (k >= static_cast<std::int64_t>(cases.size())) return std::nullopt;
@@ -596,14 +637,17 @@ void Certify(const Subject& subject) {
         RunCheck(subject, "differential", "differential", [&] { Differential(subject); });
     if (wanted("empty"))
         RunCheck(subject, "empty", "empty pattern", [&] { EmptyPattern(subject); });
+    // Only for an entry that names stage families (RoutineEntry::stages).
+    if (wanted("stages") && !StageFamilies(subject).empty())
+        RunCheck(subject, "stages", "stages", [&] { Stages(subject); });
     std::fflush(stdout);
 }
 
 int Usage(const std::vector<Subject>& subjects) {
     std::fprintf(stderr,
                  "usage: instrbench_certify [NAME...] [--check=known|sweep|tightness|differential|"
-                 "empty] [--case=K] [--text-align=A] [--pattern-align=B] [--seed=N] [--rounds=N] "
-                 "[--timeout=S] [--no-fork]\nnames:");
+                 "empty|stages] [--case=K] [--text-align=A] [--pattern-align=B] [--seed=N] "
+                 "[--rounds=N] [--timeout=S] [--no-fork]\nnames:");
     for (const Subject& s : subjects)
         std::fprintf(stderr, " %s", s.name);
     std::fprintf(stderr, "\n");
@@ -639,7 +683,7 @@ int main(int argc, char** argv) {
         std::string v;
         if (Value(arg, "--check=", v)) {
             if (v != "known" && v != "sweep" && v != "tightness" && v != "differential" &&
-                v != "empty")
+                v != "empty" && v != "stages")
                 return Usage(subjects);
             Given.check = v;
         } else if (Value(arg, "--case=", v)) {

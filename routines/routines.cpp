@@ -194,7 +194,11 @@ constinit const RoutineEntry Entries[] = {
      .search = CallInstrFL,
      .model = FirstMatchEmptyGivesZero,
      .contract = {.textHead = 16, .textBlock = 16, .pastPatternZero = 15, .minPatternLength = 0},
-     .knownAnswers = FirstMatchTable},
+     .knownAnswers = FirstMatchTable,
+     // Its budget: 64 failed candidates ahead of one per 8 bytes walked. A crowd with one in
+     // every 4 bytes spends it by byte 512, and the first anchor block lies up to 16 + m bytes
+     // in.
+     .stages = {.families = AllStageFamilies, .spentWithin = 576}},
     {.name = "InString",
      .search = CallInString,
      .model = InStringModel,

@@ -87,6 +87,45 @@ struct KnownAnswer {
     std::int32_t result;
 };
 
+// The case families that drive a routine with stages through each of them: a filter that widens
+// as failed candidates crowd, a budget for failed verifications, a fallback search once the
+// budget is spent. The certificate runs the families an entry names as its `stages` check, at
+// every text alignment (the long texts at two), against the entry's model. Each family's texts
+// are built from a pattern and a "crowd" of bytes that agrees with it almost everywhere: runs of
+// 'a' for 'a'x9 + "ba", "abab..." for "abaaaba", and the like, so a filter on any few of the
+// pattern's bytes passes nearly every position and the verification fails.
+enum class StageFamily : std::uint8_t {
+    // Crowds of failed candidates at several densities (one every byte, to one every few dozen),
+    // with the match after each number of them, or none: the filter's wider stages, and the
+    // walk from where it widened.
+    CrowdedCandidates,
+    // The match at every position of a crowd from 0 to past where the budget is spent
+    // (`spentWithin`), so one of them lies right past the candidate that spent it.
+    BudgetSpent,
+    // The budget spent, then a tail for the fallback to search: near misses one period of the
+    // pattern apart, tails drawn from the pattern's own bytes, and a match more than 1 MiB on.
+    FallbackTail,
+    // The budget spent, then a match (or none) just below and beyond 16 MiB.
+    PastSixteenMiB,
+};
+
+// Every family, for an entry that wants them all.
+inline constexpr StageFamily AllStageFamilies[] = {
+    StageFamily::CrowdedCandidates,
+    StageFamily::BudgetSpent,
+    StageFamily::FallbackTail,
+    StageFamily::PastSixteenMiB,
+};
+
+struct StageCases {
+    std::span<const StageFamily> families = {}; // none: the certificate has no stages check
+    // The most bytes of a crowd (a failed candidate in every byte, or in every 2nd or 4th) that
+    // the routine walks before its budget is spent; the families put matches up to 64 bytes
+    // past it. 0: 1024; at most 4096. The budget family's time grows with its square: in the
+    // GCC build here about 1 s at 576, 2.5 s at 1024.
+    std::int32_t spentWithin = 0;
+};
+
 struct RoutineEntry {
     const char* name;
     // Calls the routine and returns its own result.
@@ -104,6 +143,9 @@ struct RoutineEntry {
     // Answers of the routine's own rules, beside its model; each pattern's length lies in the
     // contract's range.
     std::span<const KnownAnswer> knownAnswers = {};
+    // Optional: the case families that drive each stage of a routine that has them (see
+    // StageFamily), for the certificate.
+    StageCases stages = {};
 };
 
 // Adds an entry to the list from a file of its own, before main runs: one namespace-scope

@@ -258,6 +258,35 @@ TEST(InstrFL, EveryStageOfTheFilterFindsTheFirstOccurrence) {
     }
 }
 
+// Crowds that spend the verification budget, then what Two-Way must find from just past the
+// candidate that spent it: the match right there, near misses one period apart (a remembered
+// overlap one byte too long reports the second), a match more than 1 MiB and more than 16 MiB
+// on.
+TEST(InstrFL, TheFallbackFindsWhatFollowsTheSpentBudget) {
+    const Bytes a9ba = Bytes(9, 'a') + "ba";
+    Bytes abab;
+    for (int i = 0; i < 87; ++i)
+        abab += "ab";
+    const struct {
+        Bytes text, pattern;
+        std::size_t offset;
+        std::int32_t result;
+    } cases[] = {
+        {Bytes(85, 'a') + "ba" + Bytes(40, 'c'), a9ba, 0, 77},
+        {Bytes(85, 'a') + "ba" + Bytes(40, 'c'), a9ba, 7, 77},
+        {abab + "bbbaaabababa", "abaaaba", 1, 0},
+        {abab + "bbbaaabababa" + "abaaaba", "abaaaba", 1, 187},
+        {Bytes((1 << 20) + 200, 'a') + "ba", a9ba, 3, (1 << 20) + 192},
+        {Bytes(16777300, 'a') + "ba", a9ba, 0, 16777292},
+    };
+    for (const auto& c : cases) {
+        PlacedText source(c.text, c.offset);
+        PlacedText pattern(c.pattern, 0);
+        EXPECT_EQ(InstrFL(1, source.get(), pattern.get(), 0), c.result)
+            << c.pattern << " in " << c.text.size() << " bytes at +" << c.offset;
+    }
+}
+
 TEST(InstrFL, PatternsUpToOneMiB) {
     const Bytes pattern = Bytes((1 << 19) - 1, 'a') + "b" + Bytes(1 << 19, 'a');
     const Bytes text = Bytes(1 << 21, 'a') + pattern + "aaaa";
