@@ -161,7 +161,8 @@ while IFS="$tab" read -r id copy list symbol renamed; do
             }
             functions = 0
             for (i = 1; i <= an; i++) { split(a[i], x, "\t"); if (x[1] != last) functions++; last = x[1] }
-            printf "%s: %d functions, %d instructions, the same as the list'"'"'s\n", id, functions, an
+            printf "%s: the list'"'"'s code, %d function%s, %d instructions\n", id, functions,
+                   functions == 1 ? "" : "s", an
         }' "$work/list" "$work/copy"; then
         status=1
     fi
