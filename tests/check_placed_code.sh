@@ -56,23 +56,39 @@ function padding(text) {
     return text ~ /^((data16|cs|ds) )*nop/ || text ~ /^xchg +%ax,%ax$/ ||
            text ~ /^lea +0x0\(%e?[sd]i(,%eiz,1)?\),%e?[sd]i$/ || text == "..."
 }
-function flush(    i, out, key) {
+function flush(    i, j, out, key, kept, renumbered) {
     for (i in pending) at[pending[i]] = n + 1
     delete pending
     if (name != "" && !skip) {
         key = clean(name)
         seen[key]++
         if (seen[key] > 1) key = key " #" seen[key]
+        # A jump over padding to the instruction after it, or to the next function, is padding
+        # too (the assembler makes one of a long stretch).
+        kept = 0
+        for (i = 1; i <= n + 1; i++) {
+            if (i <= n && padded[i] && insn[i] ~ /^jmp/ &&
+                ((target[i] != "" && at[target[i]] == i + 1) || (i == n && jumpto[i] == next_start)))
+                dropped[i] = 1
+            else
+                kept++
+            renumbered[i] = kept + (i in dropped)
+        }
+        j = 0
         for (i = 1; i <= n; i++) {
+            if (i in dropped) continue
             out = insn[i]
-            if (target[i] != "") out = out " @" (target[i] in at ? at[target[i]] : "?" target[i])
-            print key "\t" i "\t" out
+            if (target[i] != "") out = out " @" (target[i] in at ? renumbered[at[target[i]]] : "?" target[i])
+            print key "\t" ++j "\t" out
         }
     }
-    delete insn; delete target; delete at
+    delete insn; delete target; delete jumpto; delete at; delete padded; delete dropped
     n = 0
 }
 /^[0-9a-f]+ <.*>:$/ {
+    next_start = $0
+    sub(/ .*/, "", next_start)
+    sub(/^0+/, "", next_start)
     flush()
     name = $0
     sub(/^[0-9a-f]+ </, "", name)
@@ -94,7 +110,11 @@ function flush(    i, out, key) {
         sub(/^[0-9a-f]+: /, "", relocation)
     }
     sub(/ *#.*$/, "", text)
-    if (padding(text)) { pending[address] = address; next }
+    if (padding(text)) {
+        pending[address] = address
+        padded[n] = 1
+        next
+    }
     n++
     for (i in pending) at[pending[i]] = n
     delete pending
@@ -106,6 +126,7 @@ function flush(    i, out, key) {
         text = substr(text, 1, RSTART - 1)
         hex = operand
         sub(/ .*/, "", hex)
+        jumpto[n] = hex
         called = operand
         sub(/^[0-9a-f]+ </, "", called)
         sub(/>$/, "", called)
@@ -125,7 +146,10 @@ function flush(    i, out, key) {
     insn[n] = clean(text)
     next
 }
-END { flush() }' | LC_ALL=C sort -t "$tab" -k1,1 -k2,2n
+END {
+    next_start = ""
+    flush()
+}' | LC_ALL=C sort -t "$tab" -k1,1 -k2,2n
 }
 
 status=0
