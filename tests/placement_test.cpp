@@ -56,7 +56,9 @@ TEST(PlacedCopies, FindWhatTheirEntryFinds) {
                 continue;
             char bytes[256] = {};
             std::memcpy(bytes, text, sizeof text);
-            const char* placed = pattern;
+            char patternBytes[64] = {};
+            std::memcpy(patternBytes, pattern, length);
+            const char* placed = patternBytes;
             if (entry->contract.patternCopyAfterText) {
                 std::memcpy(bytes + sizeof text, pattern, length);
                 placed = bytes + sizeof text;
