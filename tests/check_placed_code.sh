@@ -56,6 +56,11 @@ function padding(text) {
     return text ~ /^((data16|cs|ds) )*nop/ || text ~ /^xchg +%ax,%ax$/ ||
            text ~ /^lea +0x0\(%e?[sd]i(,%eiz,1)?\),%e?[sd]i$/ || text == "..."
 }
+function number(hex,    i, value) {
+    value = 0
+    for (i = 1; i <= length(hex); i++) value = value * 16 + index("0123456789abcdef", substr(hex, i, 1)) - 1
+    return value
+}
 function flush(    i, j, out, key, kept, renumbered) {
     for (i in pending) at[pending[i]] = n + 1
     delete pending
@@ -78,11 +83,15 @@ function flush(    i, j, out, key, kept, renumbered) {
         for (i = 1; i <= n; i++) {
             if (i in dropped) continue
             out = insn[i]
-            if (target[i] != "") out = out " @" (target[i] in at ? renumbered[at[target[i]]] : "?" target[i])
+            # A target inside no instruction (bytes that are data, such as the signature
+            # clang -fsanitize=function puts before the entry) is named by its distance.
+            if (target[i] != "")
+                out = out " @" (target[i] in at ? renumbered[at[target[i]]] \
+                                                : "+" (number(target[i]) - number(from[i])))
             print key "\t" ++j "\t" out
         }
     }
-    delete insn; delete target; delete jumpto; delete at; delete padded; delete dropped
+    delete insn; delete target; delete from; delete jumpto; delete at; delete padded; delete dropped
     n = 0
 }
 /^[0-9a-f]+ <.*>:$/ {
@@ -134,7 +143,10 @@ function flush(    i, j, out, key, kept, renumbered) {
         base = called
         sub(/\+0x[0-9a-f]+$/, "", base)
         if (relocation == "") {
-            if (base == name) target[n] = hex
+            if (base == name) {
+                target[n] = hex
+                from[n] = address
+            }
             else text = text " <" called ">"
         }
     }
