@@ -2,10 +2,11 @@
 # The compiler launcher of the placed copies (compare/CMakeLists.txt): a compile that asks for
 # -fpatchable-function-entry=N,N is made without that flag, to assembly, and N bytes of padding
 # are put between each function's 64-byte alignment and its entry there; then it is assembled.
-# The padding stands where the flag would put it, but the code is the list's: GCC compiles a
-# call to a function with a patchable entry as a call that may clobber every register (no
-# -fipa-ra), so under the flag InstrQV saved six registers and spilled two vectors around its
-# call of RestAgrees, where the list's InstrQV saves one. Any other compile runs as it is.
+# The padding stands where the flag would put it, but the code is the list's: under the flag
+# GCC 12 makes the code it makes with -fno-ipa-ra (no use of what it knows of the registers a
+# callee in the same file leaves alone), so InstrQV saved six registers and spilled two vectors
+# around its call of RestAgrees, where the list's InstrQV saves one. Any other compile runs as
+# it is.
 # Usage: place_code.sh <compiler> <arguments...>
 set -eu
 offset=""
