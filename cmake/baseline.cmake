@@ -171,10 +171,12 @@ namespace @space@ {
 ]=] @ONLY)
             list(APPEND sources ${wrapper})
             instrbench_adapter(${space} ${routine} ${shape} "${routine}@${revision}")
-            # The same source at the comparison's placements, its routine renamed by a define.
+            # The same source at the comparison's placements, its routine renamed by a define,
+            # held to the code of the wrapper's object.
             string(REPLACE "${space}::" "" placed_call "${adapter_call}")
+            string(REGEX REPLACE ";\n$" "" placed_declaration "${adapter_declaration}")
             set_property(GLOBAL APPEND PROPERTY INSTRBENCH_BASELINE_COPIES
-                         "${routine}@${revision}|${routine}|${root}/search/${file}|${routine}|${placed_call}")
+                         "${routine}@${revision}|${routine}|${root}/search/${file}|${routine}|${placed_declaration}|${placed_call}|${wrapper}")
             string(APPEND declarations "${adapter_declaration}")
             string(APPEND registrations "${adapter_code}")
             list(APPEND listed ${routine})
@@ -209,6 +211,9 @@ struct RoutineRegistration {
 ]=] @ONLY)
             list(APPEND sources ${wrapper})
             list(APPEND listed "${relative}")
+            # The revision's file at the comparison's placements, as today's are placed.
+            set_property(GLOBAL APPEND PROPERTY INSTRBENCH_BASELINE_USER_COPIES
+                         "${revision}|${tag}|${root}/user/${file_tag}.cpp|${wrapper}")
         endforeach()
 
         set(registration ${root}/register.cpp)

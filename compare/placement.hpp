@@ -3,11 +3,18 @@
 // Where a routine starts relative to a 64-byte line moves its figures by a few per cent (an
 // identical copy 24 to 48 bytes past a line reads up to 2.7 % slower on Mainstr), so a
 // comparison of two builds times each at several offsets and takes the median. A copy is the
-// routine's own source compiled again under a renamed symbol with -falign-functions=64 and
-// -fpatchable-function-entry=N,N, which puts N bytes of padding before the entry and none
-// behind it; the body is the same code. GCC and Clang (MinGW's GCC too) take both flags, so
-// this works for any routine whose source the project compiles (see instrbench_placed_routine
-// in bench/CMakeLists.txt); a routine from a library, such as strstr, runs where it is linked.
+// routine's own source file compiled again, alone in its translation unit, with the flags of the
+// list's object (-falign-functions=64 among them), its routine renamed by a define, and
+// -fpatchable-function-entry=N,N, which puts N bytes of padding before every function's entry
+// and none behind it: the code is the list's, instruction for instruction, only standing
+// elsewhere (tests/check_placed_code.sh compares them). GCC and Clang (MinGW's GCC too) take
+// both flags, so this works for any routine whose source the project compiles (see
+// instrbench_placed_routine in compare/CMakeLists.txt); a routine from a library, such as
+// strstr, runs where it is linked.
+//
+// A user's routine file is copied the same way, with RoutineRegistration renamed to a
+// registration that hands each entry to PlaceRegisteredEntry instead of the list, so its copies
+// are its entries' own adapters (with the functions they call) at each offset.
 #pragma once
 
 #include "routines/routines.hpp"
@@ -23,8 +30,19 @@ struct PlacedCopy {
     std::uintptr_t address; // of the routine itself, to show where it really landed
 };
 
-// Every copy the build made, in the order they were declared.
+// Every copy the build made: those of compare/CMakeLists.txt in the order they were declared,
+// then the user's entries', each name's in the order of the offsets. Call it after start-up.
 std::span<const PlacedCopy* const> PlacedCopies();
+
+// The copies declared in compare/CMakeLists.txt (the generated registry).
+std::span<const PlacedCopy* const> DeclaredCopies();
+
+// Records the copy of a user's entry compiled at `offset`, the `order`-th offset of the build,
+// named `entry.name` with `suffix` appended; called at start-up by the renamed registrations.
+// An entry with a reset is left where it is linked: its kept state lives in its own copy of the
+// file, which the list's reset never reaches.
+void PlaceRegisteredEntry(const RoutineEntry& entry, const char* suffix, std::int32_t offset,
+                          std::int32_t order);
 
 // A slowdown planted behind a copy's call, `steps` loads long, for the comparison's own
 // targets: a routine known to be slower by a measured amount.
