@@ -4,31 +4,44 @@
 // runs in a child process, so a fault (a read past a page, an AddressSanitizer report, a hang)
 // ends the check, not the run, and is reported with the case, the alignments, the bytes in hex
 // and the command that replays it. Linux only: the guards are no-access pages.
+//
+// A page stands only on a 16-byte boundary, so the machine code alone cannot see a read past a
+// bound that stays inside an aligned block. Where the build made one (certify/CMakeLists.txt),
+// the same checks then run in the AddressSanitizer build of the certificate beside this one,
+// whose poisoned bytes end at the bound itself; a routine is certified when both pass.
 #include "certify/cases.hpp"
+#include "certify/options.hpp"
+#include "certify/outside.hpp"
 #include "guard/bounded_arena.hpp"
 #include "guard/contract_placement.hpp"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #if INSTRBENCH_ASAN
-// The certificate names the case itself; the children need no symbolised stack.
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+
+// The certificate names the case and the byte itself; the children need no symbolised stack.
+// A read of a no-access page is left to the certificate's own handler, which records the
+// address in every build alike.
 extern "C" const char* __asan_default_options() {
-    return "symbolize=0:detect_leaks=0";
+    return "symbolize=0:detect_leaks=0:handle_segv=0:handle_sigbus=0";
 }
 #endif
 
@@ -57,7 +70,11 @@ struct Where {
 
 struct Shared {
     Where where;
+    PlacedRuns runs;     // where the current call's text and pattern lie
+    StoppedRead stopped; // the read that stopped the child, where one did
     bool finished = false;
+    std::int64_t calls = 0; // calls made: a check that made none checked nothing
+    bool skipped = false;   // the check does not apply (a length count's empty pattern)
     int failures = 0;
     char summary[400];
     char details[24000];
@@ -78,21 +95,73 @@ void Summary(const std::string& text) {
     std::snprintf(Board->summary, sizeof Board->summary, "%s", text.c_str());
 }
 
-// ---- options ----
+Options Given;
 
-struct Options {
-    const char* program = "instrbench_certify";
-    std::vector<std::string> names;
-    std::string check;           // empty: every check
-    std::int64_t caseIndex = -1; // with --check: one case (a round, for the differential)
-    int textAlignment = -1, patternAlignment = -1;
-    std::uint32_t seed = 0;
-    std::int64_t rounds = 100000;
-    bool fork = true;
-    unsigned timeout = 120; // a check takes 25 s at most here, under AddressSanitizer
+// ---- how this build is certified: beside an AddressSanitizer build, as one, or alone ----
+
+enum class Mode {
+    WithSibling, // the machine code here, then the AddressSanitizer build beside it
+    Sanitizer,   // this build is the AddressSanitizer one
+    MachineCode, // the machine code only: no AddressSanitizer build beside it
 };
 
-Options Given;
+#if INSTRBENCH_ASAN
+constexpr Mode BuildMode = Mode::Sanitizer;
+#elif defined(INSTRBENCH_CERTIFY_SIBLING)
+constexpr Mode BuildMode = Mode::WithSibling;
+#else
+constexpr Mode BuildMode = Mode::MachineCode;
+#endif
+
+#if defined(INSTRBENCH_CERTIFY_NO_SIBLING)
+constexpr const char* NoSiblingReason = INSTRBENCH_CERTIFY_NO_SIBLING;
+#else
+constexpr const char* NoSiblingReason = "this build was configured without one";
+#endif
+
+std::string SiblingPath; // the AddressSanitizer build's certificate, in WithSibling mode
+
+// ---- the read that stopped a child ----
+
+void RecordFault(int, siginfo_t* info, void*) {
+    // Only a plain store here; the handler was reset (SA_RESETHAND), so returning repeats the
+    // read and the signal ends the process, as it would have without the handler.
+    Board->stopped.address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    Board->stopped.size = 0;
+    if (!Given.fork) {
+        // In the certificate's own process no parent is left to say it: say it now.
+        const std::string line =
+            "instrbench_certify: " + OutsideTheContract(Board->runs, Board->stopped) + "\n";
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    }
+}
+
+void CatchFaults() {
+    struct sigaction action {};
+    action.sa_sigaction = RecordFault;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGSEGV, &action, nullptr);
+    sigaction(SIGBUS, &action, nullptr);
+}
+
+#if INSTRBENCH_ASAN
+// Called as AddressSanitizer ends the process after its report: the address and size of the
+// read it stopped, while the report still holds them.
+void RecordSanitizerReport() {
+    if (Board == nullptr) return;
+    StoppedRead& read = Board->stopped;
+    read.address = reinterpret_cast<std::uintptr_t>(__asan_get_report_address());
+    if (read.address == 0) return; // UndefinedBehaviorSanitizer's, not a read
+    read.size = __asan_get_report_access_size();
+    read.write = __asan_get_report_access_type() != 0;
+    if (const char* kind = __asan_get_report_description())
+        std::snprintf(read.kind, sizeof read.kind, "%s", kind);
+    if (!Given.fork)
+        std::fprintf(stderr, "instrbench_certify: %s\n",
+                     OutsideTheContract(Board->runs, read).c_str());
+}
+#endif
 
 // ---- placement ----
 
@@ -112,6 +181,27 @@ struct Outcome {
     bool changedBytes = false;           // the call wrote into its text or pattern
 };
 
+// Where the contract (as declared, not as a tightness probe draws it in) lets the routine
+// read, for naming the byte of a read that is stopped.
+PlacedRuns RunsOf(const ReadContract& contract, const PlacedCall& placed, std::size_t textLength,
+                  std::size_t patternLength) {
+    const auto at = [](const char* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    PlacedRuns runs;
+    if (contract.patternCopyAfterText) {
+        runs.copyAfterText = true;
+        const std::uintptr_t copyZero = at(placed.pattern) + patternLength;
+        runs.text = {at(placed.text), copyZero, copyZero + 1};
+        return runs;
+    }
+    const std::uintptr_t textZero = at(placed.text) + textLength;
+    runs.text = {at(placed.text), textZero,
+                 textZero + 1 + ReadableAfterTextZero(contract, placed.text, textLength)};
+    const std::uintptr_t patternZero = at(placed.pattern) + patternLength;
+    runs.pattern = {at(placed.pattern), patternZero,
+                    patternZero + 1 + ReadableAfterPatternZero(contract, patternLength)};
+    return runs;
+}
+
 Outcome Run(const Subject& subject, const Trial& t) {
     BoundedArena& textArena =
         t.text.size() + t.c->pattern.size() + 256 > TextArena->Capacity() ? *LongArena : *TextArena;
@@ -120,16 +210,18 @@ Outcome Run(const Subject& subject, const Trial& t) {
         subject.contract, textArena, *PatternArena, t.text, pattern, t.placement,
         [&](std::size_t n) { return TrapBytes(t.trap, pattern, n); },
         [&](std::size_t n) { return FrontBytes(t.trap, pattern, n); });
+    Board->runs = RunsOf(subject.contract, placed, t.text.size(), pattern.size());
     const SearchCall call{placed.text, placed.pattern, static_cast<std::int32_t>(pattern.size()),
                           t.c->start,  t.c->mode,      nullptr};
     Outcome outcome{CallWithinContract(subject, call)};
+    if (outcome.result) ++Board->calls;
     outcome.changedBytes = std::memcmp(placed.text, t.text.data(), t.text.size() + 1) != 0 ||
                            std::memcmp(placed.pattern, pattern.data(), pattern.size() + 1) != 0;
     return outcome;
 }
 
 std::string ReplayCommand(const Subject& subject, const std::string& check, const Where& w) {
-    std::string command = std::string(Given.program) + " " + subject.name + " --check=" + check;
+    std::string command = Given.program + " " + subject.name + " --check=" + check;
     if (w.caseIndex >= 0) command += " --case=" + std::to_string(w.caseIndex);
     if (check != "differential") {
         if (w.textAlignment >= 0) command += " --text-align=" + std::to_string(w.textAlignment);
@@ -223,7 +315,9 @@ void KnownAnswers(const Subject& subject) {
         if (Given.caseIndex >= 0 && static_cast<std::int64_t>(k) != Given.caseIndex) continue;
         if (c.longLength > 0) {
             const std::size_t a = (k * 5) % 16;
-            if (!Wanted(static_cast<int>(a), Given.textAlignment)) continue;
+            if (!Wanted(static_cast<int>(a), Given.textAlignment) ||
+                !Wanted(0, Given.patternAlignment))
+                continue;
             Try(subject, "known", c, static_cast<std::int64_t>(k), At(a, 0, false), 0);
             ++calls;
             continue;
@@ -305,22 +399,32 @@ void Differential(const Subject& subject) {
     // A routine that prepares each pattern (hyperscan compiles a database) gets a fifth of the
     // draws: 100000 take it 18 s under AddressSanitizer here.
     const bool prepares = subject.routine != nullptr && subject.routine->prepare != nullptr;
-    std::int64_t first = 0, last = prepares ? Given.rounds / 5 : Given.rounds;
+    std::int64_t first = 0,
+                 last = prepares ? std::max<std::int64_t>(1, Given.rounds / 5) : Given.rounds;
     if (Given.caseIndex >= 0) first = Given.caseIndex, last = Given.caseIndex + 1;
+    // The alignments, where given, pick the draws that have them.
+    const bool picked = Given.textAlignment >= 0 || Given.patternAlignment >= 0;
+    std::int64_t made = 0;
     for (std::int64_t r = first; r < last && Board->failures < 20; ++r) {
         const Draw d = DrawCase(subject, Given.seed, static_cast<std::uint64_t>(r));
-        Try(subject, "differential", d.c, r,
-            At(d.textAlignment, subject.contract.patternCopyAfterText ? d.gap : d.patternAlignment,
-               d.front),
-            d.trap);
+        const std::size_t second =
+            subject.contract.patternCopyAfterText ? d.gap : d.patternAlignment;
+        if (!Wanted(static_cast<int>(d.textAlignment), Given.textAlignment) ||
+            !Wanted(static_cast<int>(second), Given.patternAlignment))
+            continue;
+        Try(subject, "differential", d.c, r, At(d.textAlignment, second, d.front), d.trap);
+        ++made;
     }
-    Summary(std::to_string(last - first) + " draws at the exact bounds, seed " +
+    Summary((picked ? std::to_string(made) + " of " : std::string()) +
+            std::to_string(last - first) + " draws at the exact bounds" +
+            (picked ? " (those at the alignments given)" : "") + ", seed " +
             std::to_string(Given.seed));
 }
 
 void EmptyPattern(const Subject& subject) {
     if (subject.length != nullptr) {
-        Summary("not a search: no pattern");
+        Board->skipped = true;
+        Summary("not a search: a length count takes no pattern");
         return;
     }
     if (!Admits(subject.contract, 0)) {
@@ -328,7 +432,9 @@ void EmptyPattern(const Subject& subject) {
         static char* noAccess =
             static_cast<char*>(mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
         Board->where = {};
+        Board->runs = {};
         const SearchCall call{noAccess, noAccess, 0, 1, 0, nullptr};
+        ++Board->calls; // the call the harness is asked to make, and must refuse
         if (CallWithinContract(subject, call)) {
             ++Board->failures;
             Note("        the harness called it with a pattern length its contract refuses\n");
@@ -444,22 +550,48 @@ std::string SanitizerLine(std::FILE* log) {
     return found;
 }
 
-ChildEnd InChild(const std::function<void()>& body, bool quiet) {
+// What a selector narrows a check to, for the --no-fork line and a check that made no call.
+std::string Selection() {
+    std::string text;
+    auto add = [&](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+    if (Given.caseIndex >= 0) add("case " + std::to_string(Given.caseIndex));
+    if (Given.textAlignment >= 0) add("text +" + std::to_string(Given.textAlignment));
+    if (Given.patternAlignment >= 0) add("pattern +" + std::to_string(Given.patternAlignment));
+    return text.empty() ? "every case and alignment" : text;
+}
+
+// Ends a child with its parent: a certificate stopped (a test's timeout, ^C) leaves no check
+// running.
+void DieWithParent(pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
+}
+
+// `what` names the check for the line printed before it runs in this process (--no-fork).
+ChildEnd InChild(const std::function<void()>& body, bool quiet, const std::string& what) {
     *Board = Shared{};
     const auto begin = std::chrono::steady_clock::now();
     auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     };
     if (!Given.fork) {
+        // A fault ends the process here: say first what it is running.
+        std::printf("        --no-fork: %s, %s, in this process\n", what.c_str(),
+                    Selection().c_str());
+        std::fflush(stdout);
+        CatchFaults();
         body();
         Board->finished = true;
         return {true, "", elapsed()};
     }
     std::FILE* log = std::tmpfile();
     std::fflush(stdout);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0) {
+        DieWithParent(parent);
         if (log) dup2(fileno(log), STDERR_FILENO);
+        CatchFaults();
         alarm(Given.timeout);
         body();
         Board->finished = true;
@@ -473,7 +605,11 @@ ChildEnd InChild(const std::function<void()>& body, bool quiet) {
             end.cause = SignalName(WTERMSIG(status));
         else
             end.cause = "exit " + std::to_string(WEXITSTATUS(status));
-        if (log && !quiet) {
+        if (Board->stopped.kind[0] != 0) {
+            end.cause = "AddressSanitizer (a " + std::to_string(Board->stopped.size) + "-byte " +
+                        (Board->stopped.write ? "write" : "read") +
+                        " of poisoned bytes: " + Board->stopped.kind + ")";
+        } else if (log && !quiet) {
             const std::string line = SanitizerLine(log);
             if (!line.empty()) end.cause += ": " + line;
         }
@@ -482,11 +618,20 @@ ChildEnd InChild(const std::function<void()>& body, bool quiet) {
     return end;
 }
 
-bool AllPassed = true;
+enum class Status { Pass, Fail, Skip };
 
-void Line(bool pass, const char* check, const std::string& text, double seconds) {
-    std::printf("  %s  %-14s %s (%.2f s)\n", pass ? "PASS" : "FAIL", check, text.c_str(), seconds);
-    if (!pass) AllPassed = false;
+// What the current routine's checks came to.
+struct Verdict {
+    bool failed = false;
+    bool checked = false; // a check made calls and passed, or failed
+};
+Verdict Current;
+
+void Line(Status status, const char* check, const std::string& text, double seconds) {
+    const char* word = status == Status::Pass ? "PASS" : status == Status::Fail ? "FAIL" : "SKIP";
+    std::printf("  %s  %-14s %s (%.2f s)\n", word, check, text.c_str(), seconds);
+    if (status == Status::Fail) Current.failed = true;
+    if (status != Status::Skip) Current.checked = true;
 }
 
 // Rebuilds the case a child stopped on, from its number.
@@ -503,19 +648,43 @@ std::optional<Case> CaseAt(const Subject& subject, const std::string& check, std
     return cases[static_cast<std::size_t>(k)];
 }
 
+// The cases a check numbers for `--case`, or -1 where any number is one (the differential's
+// rounds) or the check takes none.
+std::int64_t CaseCount(const Subject& subject, const std::string& check) {
+    if (check == "known") return static_cast<std::int64_t>(KnownCases(subject).size());
+    if (check == "sweep" || check == "tightness")
+        return static_cast<std::int64_t>(SweepCases(subject).size());
+    if (check == "empty" && subject.length == nullptr && Admits(subject.contract, 0))
+        return static_cast<std::int64_t>(EmptyPatternCases().size());
+    if (check == "stages") return static_cast<std::int64_t>(StageCases(subject).size());
+    return -1;
+}
+
+const char* const NothingChecked = "nothing checked: no call matches ";
+
 void RunCheck(const Subject& subject, const char* check, const char* title,
               const std::function<void()>& body) {
-    const ChildEnd end = InChild(body, false);
+    const ChildEnd end = InChild(body, false, std::string("the ") + title + " of " + subject.name);
     if (end.finished) {
+        if (Board->skipped) {
+            Line(Status::Skip, title, Board->summary, end.seconds);
+            return;
+        }
+        if (Board->calls == 0) {
+            Line(Status::Fail, title, NothingChecked + Selection(), end.seconds);
+            return;
+        }
         const bool pass = Board->failures == 0;
         std::string text = Board->summary;
         if (!pass) text += "; " + std::to_string(Board->failures) + " wrong";
-        Line(pass, title, text, end.seconds);
+        Line(pass ? Status::Pass : Status::Fail, title, text, end.seconds);
         std::fputs(Board->details, stdout);
         return;
     }
     const Where w = Board->where;
-    Line(false, title, "stopped by " + end.cause + " in " + subject.name, end.seconds);
+    Line(Status::Fail, title, "stopped by " + end.cause + " in " + subject.name, end.seconds);
+    const std::string outside = OutsideTheContract(Board->runs, Board->stopped);
+    if (!outside.empty()) std::printf("        %s\n", outside.c_str());
     std::fputs(Board->details, stdout);
     if (const std::optional<Case> c = CaseAt(subject, check, w.caseIndex))
         std::fputs(Describe(subject, check, *c, w).c_str(), stdout);
@@ -550,7 +719,7 @@ void Tightness(const Subject& subject) {
     const auto begin = std::chrono::steady_clock::now();
     const std::vector<DeclaredBound> bounds = DeclaredBounds(subject.contract);
     std::string text, details;
-    bool pass = true;
+    bool pass = true, nothing = false;
     const std::vector<Case> cases = SweepCases(subject);
     for (const DeclaredBound& b : bounds) {
         if (!text.empty()) text += ", ";
@@ -558,7 +727,9 @@ void Tightness(const Subject& subject) {
         if (b.bound == Bound::TextBlock && !INSTRBENCH_ASAN) {
             // The zero's block less a byte still holds the zero, so its end lies inside that
             // block, where no page can stand.
-            text += " not measured (needs AddressSanitizer)";
+            text += BuildMode == Mode::WithSibling
+                        ? " not measured here (no page inside a block; see AddressSanitizer's)"
+                        : " not measured (needs AddressSanitizer)";
             continue;
         }
         std::vector<std::int32_t> steps;
@@ -567,13 +738,24 @@ void Tightness(const Subject& subject) {
         std::int32_t faultAt = 0;
         Where where;
         for (std::int32_t s : steps) {
-            const ChildEnd end = InChild([&] { Sweep(subject, Shrink{b.bound, s}); }, true);
+            const ChildEnd end = InChild(
+                [&] {
+                    Sweep(subject, Shrink{b.bound, s});
+                },
+                true,
+                "the tightness probe of " + std::string(subject.name) + ", " + b.name + " less " +
+                    std::to_string(s) + " (a fault is what it looks for)");
             if (!end.finished) {
                 faultAt = s;
                 where = Board->where;
                 break;
             }
+            if (Board->calls == 0) {
+                nothing = true;
+                break;
+            }
         }
+        if (nothing) break;
         if (faultAt > 0 && where.caseIndex >= 0 &&
             where.caseIndex < static_cast<std::int64_t>(cases.size())) {
             char line[300];
@@ -598,13 +780,99 @@ void Tightness(const Subject& subject) {
             pass = false;
         }
     }
-    if (bounds.empty()) text = "nothing past either zero: no bound to draw in";
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    Line(pass, "tightness", text, seconds);
+    if (nothing) {
+        Line(Status::Fail, "tightness", NothingChecked + Selection(), seconds);
+        return;
+    }
+    if (bounds.empty()) {
+        Line(Status::Skip, "tightness", "nothing past either zero: no bound to draw in", seconds);
+        return;
+    }
+    Line(pass ? Status::Pass : Status::Fail, "tightness", text, seconds);
     std::fputs(details.c_str(), stdout);
     if (!pass)
-        std::printf("        replay: %s %s --check=tightness\n", Given.program, subject.name);
+        std::printf("        replay: %s %s --check=tightness\n", Given.program.c_str(),
+                    subject.name);
+}
+
+// ---- the AddressSanitizer build beside this one ----
+
+// The same certificate of one routine, run by the AddressSanitizer build with this run's
+// options (and seed), as a process of its own; its lines are printed under this build's.
+struct SiblingRun {
+    pid_t pid = -1;
+    std::FILE* out = nullptr; // its lines, while it runs beside this build's checks
+};
+
+std::vector<std::string> SiblingArguments(const Subject& subject) {
+    std::vector<std::string> args = {SiblingPath, subject.name, "--as-sibling",
+                                     "--seed=" + std::to_string(Given.seed)};
+    if (!Given.check.empty()) args.push_back("--check=" + Given.check);
+    if (Given.caseIndex >= 0) args.push_back("--case=" + std::to_string(Given.caseIndex));
+    if (Given.textAlignment >= 0)
+        args.push_back("--text-align=" + std::to_string(Given.textAlignment));
+    if (Given.patternAlignment >= 0)
+        args.push_back("--pattern-align=" + std::to_string(Given.patternAlignment));
+    args.push_back("--rounds=" + std::to_string(Given.rounds));
+    args.push_back("--timeout=" + std::to_string(Given.timeout));
+    if (!Given.fork) args.push_back("--no-fork");
+    return args;
+}
+
+// Starts it; with `out` its standard output goes there, else to this one's.
+SiblingRun StartSibling(const Subject& subject, std::FILE* out) {
+    const std::vector<std::string> args = SiblingArguments(subject);
+    std::fflush(stdout);
+    const pid_t parent = getpid();
+    SiblingRun run{fork(), out};
+    if (run.pid == 0) {
+        DieWithParent(parent);
+        if (out) dup2(fileno(out), STDOUT_FILENO);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(SiblingPath.c_str(), argv.data());
+        std::fprintf(stderr, "instrbench_certify: cannot run %s: %s\n", SiblingPath.c_str(),
+                     std::strerror(errno));
+        _exit(127);
+    }
+    return run;
+}
+
+// Waits for it, prints its lines, and counts its verdict into the routine's.
+void FinishSibling(SiblingRun& run) {
+    const auto begin = std::chrono::steady_clock::now();
+    int status = 0;
+    if (run.pid < 0 || waitpid(run.pid, &status, 0) != run.pid) {
+        Line(Status::Fail, "AddressSanitizer", "its build could not be started", 0);
+        return;
+    }
+    if (run.out) {
+        std::fflush(stdout);
+        std::rewind(run.out);
+        char buffer[8192];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, run.out)) > 0)
+            std::fwrite(buffer, 1, n, stdout);
+        std::fclose(run.out);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        Current.checked = true;
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 1) {
+        Current.failed = true; // its FAIL lines say why
+    } else {
+        Line(Status::Fail, "AddressSanitizer",
+             "its build ended with " +
+                 (WIFSIGNALED(status) ? std::string(SignalName(WTERMSIG(status)))
+                                      : "code " + std::to_string(WEXITSTATUS(status))) +
+                 " before its checks' verdict",
+             seconds);
+    }
 }
 
 // ---- the command ----
@@ -626,8 +894,18 @@ std::string ContractText(const ReadContract& c) {
            std::to_string(c.maxPatternLength);
 }
 
-void Certify(const Subject& subject) {
-    std::printf("%s (%s)\n", subject.name, ContractText(subject.contract).c_str());
+// Every chosen check of one routine, here and, beside this build, in the AddressSanitizer one
+// (started first, so the two run at once); true when the routine is certified.
+bool Certify(const Subject& subject) {
+    Current = {};
+    const bool sibling = BuildMode == Mode::WithSibling && !Given.asSibling;
+    if (!Given.asSibling)
+        std::printf("%s (%s)\n", subject.name, ContractText(subject.contract).c_str());
+    SiblingRun beside;
+    if (sibling) {
+        if (Given.fork) beside = StartSibling(subject, std::tmpfile());
+        std::printf("  on this build's machine code:\n");
+    }
     auto wanted = [](const char* check) { return Given.check.empty() || Given.check == check; };
     if (wanted("known"))
         RunCheck(subject, "known", "known answers", [&] { KnownAnswers(subject); });
@@ -640,24 +918,15 @@ void Certify(const Subject& subject) {
     // Only for an entry that names stage families (RoutineEntry::stages).
     if (wanted("stages") && !StageFamilies(subject).empty())
         RunCheck(subject, "stages", "stages", [&] { Stages(subject); });
+    if (sibling) {
+        std::printf("  under AddressSanitizer (%s):\n", SiblingPath.c_str());
+        if (!Given.fork) beside = StartSibling(subject, nullptr);
+        FinishSibling(beside);
+    }
+    if (!Current.failed && !Current.checked)
+        Line(Status::Fail, "every check", "nothing checked: each check chosen was skipped", 0);
     std::fflush(stdout);
-}
-
-int Usage(const std::vector<Subject>& subjects) {
-    std::fprintf(stderr,
-                 "usage: instrbench_certify [NAME...] [--check=known|sweep|tightness|differential|"
-                 "empty|stages] [--case=K] [--text-align=A] [--pattern-align=B] [--seed=N] "
-                 "[--rounds=N] [--timeout=S] [--no-fork]\nnames:");
-    for (const Subject& s : subjects)
-        std::fprintf(stderr, " %s", s.name);
-    std::fprintf(stderr, "\n");
-    return 2;
-}
-
-bool Value(std::string_view arg, std::string_view flag, std::string& out) {
-    if (!arg.starts_with(flag)) return false;
-    out = std::string(arg.substr(flag.size()));
-    return true;
+    return !Current.failed;
 }
 
 const char* CompilerName() {
@@ -670,47 +939,71 @@ const char* CompilerName() {
 #endif
 }
 
+// The folder this program was run from, as it was named (so a replay command reads as the
+// command that ran), or as the system names it.
+[[maybe_unused]] std::string ProgramFolder(const std::string& program) {
+    const std::size_t slash = program.rfind('/');
+    if (slash != std::string::npos) return program.substr(0, slash);
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return ".";
+    const std::string self(path, static_cast<std::size_t>(n));
+    return self.substr(0, self.rfind('/'));
+}
+
+int Refuse(const std::string& problem) {
+    const std::string usage = UsageText();
+    std::fprintf(stderr, "instrbench_certify: %s\n%s(--help: what each option does)\n",
+                 problem.c_str(), usage.substr(0, usage.find('\n') + 1).c_str());
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    std::string problem;
+    if (!ParseOptions(argc, argv, Given, problem)) return Refuse(problem);
+    if (Given.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
     const std::vector<Subject> subjects = AllSubjects();
-    Given.program = argv[0];
-    Given.seed = static_cast<std::uint32_t>(std::time(nullptr));
-    if (const char* seed = std::getenv("INSTRBENCH_SEED"))
-        Given.seed = std::strtoul(seed, nullptr, 10);
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        std::string v;
-        if (Value(arg, "--check=", v)) {
-            if (v != "known" && v != "sweep" && v != "tightness" && v != "differential" &&
-                v != "empty" && v != "stages")
-                return Usage(subjects);
-            Given.check = v;
-        } else if (Value(arg, "--case=", v)) {
-            Given.caseIndex = std::stoll(v);
-        } else if (Value(arg, "--text-align=", v)) {
-            Given.textAlignment = std::stoi(v) & 15;
-        } else if (Value(arg, "--pattern-align=", v)) {
-            Given.patternAlignment = std::stoi(v) & 15;
-        } else if (Value(arg, "--seed=", v)) {
-            Given.seed = static_cast<std::uint32_t>(std::stoul(v));
-        } else if (Value(arg, "--rounds=", v)) {
-            Given.rounds = std::stoll(v);
-        } else if (Value(arg, "--timeout=", v)) {
-            Given.timeout = static_cast<unsigned>(std::stoul(v));
-        } else if (arg == "--no-fork") {
-            Given.fork = false;
-        } else if (arg.starts_with("-")) {
-            return Usage(subjects);
-        } else {
-            bool known = false;
-            for (const Subject& s : subjects)
-                known = known || arg == s.name;
-            if (!known) {
-                std::fprintf(stderr, "instrbench_certify: %s is not in the list\n", argv[i]);
-                return Usage(subjects);
-            }
-            Given.names.emplace_back(arg);
+    std::string list;
+    for (const Subject& s : subjects)
+        list += std::string(list.empty() ? "" : ", ") + s.name;
+    std::vector<const Subject*> chosen;
+    for (const Subject& s : subjects) {
+        bool named = Given.names.empty();
+        for (const std::string& name : Given.names)
+            named = named || name == s.name;
+        if (named) chosen.push_back(&s);
+    }
+    for (const std::string& name : Given.names) {
+        bool known = false;
+        for (const Subject& s : subjects)
+            known = known || name == s.name;
+        if (!known) return Refuse("no routine named '" + name + "' in the list: " + list);
+    }
+    // A case number is one of the check's cases for every routine chosen, or nothing is run.
+    if (Given.caseIndex >= 0) {
+        for (const Subject* s : chosen) {
+            const std::int64_t count = CaseCount(*s, Given.check);
+            if (count >= 0 && Given.caseIndex >= count)
+                return Refuse("--case=" + std::to_string(Given.caseIndex) + ": the " + Given.check +
+                              " check of " + s->name + " has " + std::to_string(count) +
+                              " cases, 0 to " + std::to_string(count - 1));
+        }
+    }
+    if (BuildMode == Mode::WithSibling && !Given.asSibling) {
+#if defined(INSTRBENCH_CERTIFY_SIBLING)
+        SiblingPath = ProgramFolder(Given.program) + "/" + INSTRBENCH_CERTIFY_SIBLING;
+#endif
+        if (access(SiblingPath.c_str(), X_OK) != 0) {
+            std::fprintf(stderr,
+                         "instrbench_certify: the AddressSanitizer build beside this one is "
+                         "missing (%s): build the target instrbench_certify, which makes it\n",
+                         SiblingPath.c_str());
+            return 2;
         }
     }
 
@@ -719,22 +1012,52 @@ int main(int argc, char** argv) {
     TextArena = new BoundedArena(1 << 13);
     PatternArena = new BoundedArena(1 << 13);
     LongArena = new BoundedArena((std::size_t{1} << 24) + (1 << 16));
+#if INSTRBENCH_ASAN
+    __sanitizer_set_death_callback(RecordSanitizerReport);
+#endif
 
-    std::printf("instrbench_certify: %s, %s AddressSanitizer, seed %u\n", CompilerName(),
-                INSTRBENCH_ASAN ? "with" : "without", Given.seed);
-    const auto begin = std::chrono::steady_clock::now();
-    int count = 0;
-    for (const Subject& subject : subjects) {
-        bool chosen = Given.names.empty();
-        for (const std::string& name : Given.names)
-            chosen = chosen || name == subject.name;
-        if (!chosen) continue;
-        Certify(subject);
-        ++count;
+    if (!Given.asSibling) {
+        std::string how;
+        if (BuildMode == Mode::WithSibling)
+            how = "every check on this build's machine code, then under AddressSanitizer (" +
+                  SiblingPath + ")";
+        else if (BuildMode == Mode::Sanitizer)
+            how = "every check under AddressSanitizer, on this build's instrumented code";
+        else
+            how = std::string("every check on this build's machine code only, without "
+                              "AddressSanitizer (") +
+                  NoSiblingReason + ")";
+        std::printf("instrbench_certify: %s, seed %u; %s\n", CompilerName(), Given.seed,
+                    how.c_str());
     }
+    const auto begin = std::chrono::steady_clock::now();
+    std::vector<std::string> failed;
+    for (const Subject* subject : chosen)
+        if (!Certify(*subject)) failed.push_back(subject->name);
+    if (Given.asSibling) return failed.empty() ? 0 : 1;
+
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    std::printf("%s: %d routines certified in %.1f s%s\n", AllPassed ? "PASS" : "FAIL", count,
-                seconds, AllPassed ? "" : " (see FAIL above)");
-    return AllPassed ? 0 : 1;
+    const int count = static_cast<int>(chosen.size());
+    if (failed.empty()) {
+        std::string what;
+        if (BuildMode == Mode::WithSibling)
+            what = "on the machine code and under AddressSanitizer";
+        else if (BuildMode == Mode::Sanitizer)
+            what = "under AddressSanitizer only: byte-exact bounds on this build's instrumented "
+                   "code, not on a release build's machine code";
+        else
+            what = std::string("machine code only: no AddressSanitizer build beside it (") +
+                   NoSiblingReason +
+                   "), so a read inside an aligned 16-byte block past a bound is not seen";
+        std::printf("PASS: %d of %d routines certified in %.1f s, %s\n", count, count, seconds,
+                    what.c_str());
+        return 0;
+    }
+    std::string names;
+    for (const std::string& name : failed)
+        names += (names.empty() ? "" : ", ") + name;
+    std::printf("%d of %d routines FAILED in %.1f s: %s (see FAIL above)\n",
+                static_cast<int>(failed.size()), count, seconds, names.c_str());
+    return 1;
 }

@@ -45,8 +45,8 @@ if(CERTIFY)
     if(NOT code EQUAL 0)
         message(FATAL_ERROR "instrbench_certify did not build with ${routines}:\n${out}${err}")
     endif()
-    file(GLOB_RECURSE certify ${BINARY}/instrbench_certify)
-    list(GET certify 0 certify)
+    # Beside the program (certify-asan/ holds the AddressSanitizer build it runs as well).
+    set(certify ${BINARY}/instrbench_certify)
     foreach(name IN LISTS names)
         execute_process(COMMAND ${certify} ${name} RESULT_VARIABLE code OUTPUT_VARIABLE out
                         ERROR_VARIABLE err)
