@@ -915,9 +915,12 @@ bool Certify(const Subject& subject) {
         RunCheck(subject, "differential", "differential", [&] { Differential(subject); });
     if (wanted("empty"))
         RunCheck(subject, "empty", "empty pattern", [&] { EmptyPattern(subject); });
-    // Only for an entry that names stage families (RoutineEntry::stages).
+    // Only for an entry that names stage families (RoutineEntry::stages); asked for by name on
+    // one that names none, it checks nothing, and says so.
     if (wanted("stages") && !StageFamilies(subject).empty())
         RunCheck(subject, "stages", "stages", [&] { Stages(subject); });
+    else if (Given.check == "stages")
+        Line(Status::Fail, "stages", "nothing checked: the entry names no stage families", 0);
     if (sibling) {
         std::printf("  under AddressSanitizer (%s):\n", SiblingPath.c_str());
         if (!Given.fork) beside = StartSibling(subject, nullptr);

@@ -61,6 +61,8 @@ expect(1 "FAIL  sweep +nothing checked: no call matches pattern \\+1.*1 of 1 rou
        TextLength --check=sweep --pattern-align=1)
 expect(1 "SKIP  empty pattern +not a search[^\n]*\n  FAIL  every check +nothing checked: each check chosen was skipped.*1 of 1 routines FAILED"
        TextLength --check=empty)
+expect(1 "FAIL  stages +nothing checked: the entry names no stage families.*1 of 1 routines FAILED"
+       InstrQV --check=stages)
 
 # --help: the options, on stdout, and code 0.
 execute_process(COMMAND ${CERTIFY} --help RESULT_VARIABLE got OUTPUT_VARIABLE out
