@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -103,12 +102,12 @@ bool ParseWhole(const std::string& text, std::uint64_t least, std::uint64_t most
     return failed == std::errc() && stop == end && number >= least && number <= most;
 }
 
-// A finite number from `least` to `most`; "nan", "inf" and one too large for a double are none.
+// A number from `least` to `most`, both finite: "nan" and "inf" lie outside, and one too large
+// for a double does not parse.
 bool ParseReal(const std::string& text, double least, double most, double& number) {
     const char* const end = text.data() + text.size();
     const auto [stop, failed] = std::from_chars(text.data(), end, number);
-    return failed == std::errc() && stop == end && std::isfinite(number) && number >= least &&
-           number <= most;
+    return failed == std::errc() && stop == end && number >= least && number <= most;
 }
 
 // Task indices separated by commas, each a whole number.

@@ -83,13 +83,17 @@ elseif(MODE STREQUAL "bad_input")
     expect_failure(1 "--fail-if-slower takes a percentage" InstrQV strstr --fail-if-slower=nan)
     expect_failure(1 "unknown option --bogus" InstrQV strstr --bogus)
     # Every option that takes a value, without one: --name=, --name last, --name before another
-    # option (--workload would otherwise take --stay for its regex).
+    # option (--workload would otherwise take --stay for its regex). A selection that names
+    # nothing goes first, so that a value wrongly taken ends the run at once.
+    set(nothing "--workload=^NoSuchWorkload$")
     foreach(option workload json text fail-if-slower time-limit contended-above rounds processes
                    placements child probe-steps probe-floor only deadline)
-        expect_failure(1 "--${option}= gives no value \\(--${option}=" InstrQV strstr --${option}=)
-        expect_failure(1 "--${option} needs a value \\(--${option}=" InstrQV strstr --${option})
+        expect_failure(1 "--${option}= gives no value \\(--${option}=" InstrQV strstr ${nothing}
+                       --${option}=)
+        expect_failure(1 "--${option} needs a value \\(--${option}=" InstrQV strstr ${nothing}
+                       --${option})
         expect_failure(1 "--${option} needs a value, not the option --stay" InstrQV strstr
-                       --${option} --stay)
+                       ${nothing} --${option} --stay)
     endforeach()
     # Numbers that do not parse, do not fit or lie outside the range, each named with its option.
     # option | what it takes | the values, split at '#'
@@ -113,7 +117,7 @@ elseif(MODE STREQUAL "bad_input")
         string(REPLACE "#" ";" values "${values}")
         foreach(value IN LISTS values)
             # The value is found as it is, not as a regular expression (+, . and % in it).
-            execute_process(COMMAND ${run} InstrQV strstr "--${option}=${value}"
+            execute_process(COMMAND ${run} InstrQV strstr ${nothing} "--${option}=${value}"
                             RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
             string(FIND "${err}" "--${option} takes ${takes}, not '${value}'" at)
             if(NOT got EQUAL 1 OR at EQUAL -1)

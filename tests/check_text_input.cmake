@@ -4,12 +4,14 @@
 # that far only, and a note gives the bound and the file's size.
 # PROGRAM: the tool; KIND: bench or compare; RUNNER: put in front of it (wine), when set;
 # WORK_DIR: a scratch folder for the files.
+# Each bad case runs with a selection that names nothing, so that a file wrongly taken ends the
+# run at once (with code 1, but another message).
 if(KIND STREQUAL "bench")
     set(tool instrbench_bench)
-    set(before "")
+    set(before "--benchmark_filter=^NoSuchRow$")
 elseif(KIND STREQUAL "compare")
     set(tool instrbench_compare)
-    set(before InstrQV strstr)
+    set(before InstrQV strstr "--workload=^NoSuchWorkload$")
 else()
     message(FATAL_ERROR "KIND is bench or compare, not '${KIND}'")
 endif()
@@ -130,21 +132,15 @@ foreach(case IN LISTS read)
 endforeach()
 
 # The peak memory of the three-gigabyte runs, where GNU time can tell it: far below the file's
-# size (reading it whole took twice that). Each run reads the text and ends with code 1 on a
+# size (reading it whole took twice that). Each run reads the text and ends with code 1 on the
 # selection that names nothing, before it would measure anything.
 find_program(GNU_TIME time PATHS /usr/bin NO_DEFAULT_PATH)
-if(KIND STREQUAL "bench")
-    set(nothing "--benchmark_filter=^NoSuchRow$")
-else()
-    set(nothing "--workload=^NoSuchWorkload$")
-endif()
 if(TRUNCATE AND GNU_TIME AND NOT RUNNER)
     foreach(file huge.txt zeros.bin)
-        execute_process(COMMAND ${GNU_TIME} -v ${PROGRAM} ${before} ${nothing}
-                                --text=${dir}/${file}
+        execute_process(COMMAND ${GNU_TIME} -v ${PROGRAM} ${before} --text=${dir}/${file}
                         RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
         if(NOT got EQUAL 1)
-            string(APPEND failures "${file} with ${nothing}: ended with ${got}, not 1:\n${err}\n")
+            string(APPEND failures "${file}: ended with ${got}, not 1:\n${err}\n")
         elseif(NOT err MATCHES "Maximum resident set size \\(kbytes\\): ([0-9]+)")
             message(STATUS "${GNU_TIME} -v gave no peak memory:\n${err}")
         elseif(CMAKE_MATCH_1 GREATER 1048576)
