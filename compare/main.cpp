@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
         Usage();
         return ExitBadInput;
     }
+    if (options.help) {
+        Help();
+        return ExitDone;
+    }
     Routine a, b;
     std::vector<RealText> texts;
     if (!FindRoutines(options, a, b) || !ReadTexts(options, texts)) return ExitBadInput;

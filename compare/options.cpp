@@ -1,112 +1,221 @@
 // The options of instrbench_compare, read from its command line.
 #include "compare/options.hpp"
 
+#include "corpus/workloads.hpp"
+
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <limits>
+#include <string_view>
+#include <system_error>
 
 void Usage() {
     std::fprintf(stderr, "usage: instrbench_compare A B [--workload REGEX] [--json FILE] "
                          "[--fail-if-slower=PCT] [--text=FILE]... [--rounds=N] [--processes=N] "
-                         "[--placements=N] [--contended-above=X] [--stay] [--time-limit=S]\n");
+                         "[--placements=N] [--contended-above=X] [--stay] [--time-limit=S] "
+                         "[--help]\n");
 }
 
 namespace {
 
-// --name=value or --name value; advances `i` past a separate value.
-bool TakeValue(int argc, char** argv, int& i, const char* name, std::string& value) {
+// The options a user gives, one line each in --help. The parent gives its children --child,
+// --probe-steps, --probe-floor, --only and --deadline as well; --help names them in one line.
+struct OptionLine {
+    const char* option;
+    const char* says;
+};
+const OptionLine UserOptions[] = {
+    {"--workload REGEX", "workloads whose names REGEX finds (default: Mainstr/sum, Mainstr/sum_x,"
+                         " real-text sets below 1 MiB)"},
+    {"--json FILE", "writes the figures to FILE as a JSON array"},
+    {"--fail-if-slower=PCT", "ends with code 4 when B is over PCT % (0 or more) slower on a "
+                             "workload"},
+    {"--text=FILE", "adds a text: FILE's first TEXTBOUND bytes at most, up to a zero byte; "
+                    "repeatable"},
+    {"--rounds=N", "kept rounds per placement per process, 1 to 100000 (15)"},
+    {"--processes=N", "measuring processes, 1 to 100000 (5)"},
+    {"--placements=N", "placements of each routine used, 1 to 100000 (every one built)"},
+    {"--contended-above=X", "drops rounds whose probe took over X (1 or more) times the lowest "
+                            "(1.15)"},
+    {"--stay", "keeps each process's rounds on the processor it started on"},
+    {"--time-limit=S", "seconds, 0 to 1000000, after which no round beyond those asked for "
+                       "starts (60)"},
+    {"--help", "prints this and ends with code 0"},
+};
+
+// The options that take a value, in the order they are tried, with what the value is.
+struct ValueOption {
+    const char* name;
+    const char* value;
+};
+const ValueOption ValueOptions[] = {
+    {"--workload", "REGEX"}, {"--json", "FILE"},
+    {"--text", "FILE"},      {"--fail-if-slower", "PCT"},
+    {"--time-limit", "S"},   {"--contended-above", "X"},
+    {"--rounds", "N"},       {"--processes", "N"},
+    {"--placements", "N"},   {"--child", "K"},
+    {"--probe-steps", "N"},  {"--probe-floor", "N"},
+    {"--only", "I,J,..."},   {"--deadline", "MS"},
+};
+
+// Whether `arg` is `name`, alone or as `name=...`.
+bool IsOption(const char* arg, const char* name) {
     const std::size_t length = std::strlen(name);
+    return std::strncmp(arg, name, length) == 0 && (arg[length] == '\0' || arg[length] == '=');
+}
+
+// The value of --name=value or --name value, advancing `i` past a separate value. False, having
+// said so, when it is missing: --name= or --name last, or another option after it (--name=VALUE
+// takes any value, one that starts with -- too).
+bool TakeValue(int argc, char** argv, int& i, const ValueOption& option, std::string& value) {
     const char* arg = argv[i];
-    if (std::strncmp(arg, name, length) != 0) return false;
+    const std::size_t length = std::strlen(option.name);
+    const char* after = i + 1 < argc ? argv[i + 1] : nullptr;
     if (arg[length] == '=') {
         value = arg + length + 1;
-        return true;
+    } else if (after && std::strncmp(after, "--", 2) != 0) {
+        value = after;
+        ++i;
+    } else {
+        value.clear();
     }
-    if (arg[length] == '\0' && i + 1 < argc) {
-        value = argv[++i];
-        return true;
-    }
+    if (!value.empty()) return true;
+    if (arg[length] == '=')
+        std::fprintf(stderr, "instrbench_compare: %s gives no value (%s=%s)\n", arg, option.name,
+                     option.value);
+    else if (after && std::strncmp(after, "--", 2) == 0)
+        std::fprintf(stderr, "instrbench_compare: %s needs a value, not the option %s (%s=%s)\n",
+                     option.name, after, option.name, option.value);
+    else
+        std::fprintf(stderr, "instrbench_compare: %s needs a value (%s=%s)\n", option.name,
+                     option.name, option.value);
     return false;
 }
 
-bool ParseCount(const std::string& text, int& value) {
-    char* end = nullptr;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || parsed < 1 || parsed > 100000) return false;
-    value = static_cast<int>(parsed);
+// A whole number from `least` to `most` in digits alone: no sign, space, fraction or exponent.
+bool ParseWhole(const std::string& text, std::uint64_t least, std::uint64_t most,
+                std::uint64_t& number) {
+    const char* const end = text.data() + text.size();
+    const auto [stop, failed] = std::from_chars(text.data(), end, number);
+    return failed == std::errc() && stop == end && number >= least && number <= most;
+}
+
+// A number from `least` to `most`, both finite: "nan" and "inf" lie outside, and one too large
+// for a double does not parse.
+bool ParseReal(const std::string& text, double least, double most, double& number) {
+    const char* const end = text.data() + text.size();
+    const auto [stop, failed] = std::from_chars(text.data(), end, number);
+    return failed == std::errc() && stop == end && number >= least && number <= most;
+}
+
+// Task indices separated by commas, each a whole number.
+bool ParseIndices(const std::string& text, std::vector<std::size_t>& indices) {
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t comma = std::min(text.find(',', from), text.size());
+        std::uint64_t index = 0;
+        if (!ParseWhole(text.substr(from, comma - from), 0, std::numeric_limits<std::size_t>::max(),
+                        index))
+            return false;
+        indices.push_back(static_cast<std::size_t>(index));
+        if (comma == text.size()) return true;
+        from = comma + 1;
+    }
+}
+
+bool Refuse(const char* option, const char* what, const std::string& value) {
+    std::fprintf(stderr, "instrbench_compare: %s takes %s, not '%s'\n", option, what,
+                 value.c_str());
+    return false;
+}
+
+// Reads the value of `option` into `options`; false, having said why, when it is not one.
+bool TakeOption(const char* option, const std::string& value, Options& options) {
+    const std::string_view name = option;
+    std::uint64_t whole = 0;
+    if (name == "--workload") {
+        options.workload = value;
+    } else if (name == "--json") {
+        options.json = value;
+    } else if (name == "--text") {
+        options.textFiles.push_back(value);
+    } else if (name == "--fail-if-slower") {
+        // Not a number is no percentage: a gate of NaN would never trip.
+        if (!ParseReal(value, 0, std::numeric_limits<double>::max(), options.failIfSlower))
+            return Refuse(option, "a percentage of 0 or more", value);
+    } else if (name == "--time-limit") {
+        // A million seconds, some twelve days, and no more: the limit becomes a time point in
+        // the steady clock's nanoseconds.
+        if (!ParseReal(value, 0, 1e6, options.timeLimit))
+            return Refuse(option, "seconds, 0 to 1000000", value);
+    } else if (name == "--contended-above") {
+        if (!ParseReal(value, 1, std::numeric_limits<double>::max(), options.contendedAbove))
+            return Refuse(option, "a factor of 1 or more", value);
+    } else if (name == "--rounds" || name == "--processes" || name == "--placements") {
+        if (!ParseWhole(value, 1, 100000, whole))
+            return Refuse(option, "a count from 1 to 100000", value);
+        (name == "--rounds"      ? options.rounds
+         : name == "--processes" ? options.processes
+                                 : options.placements) = static_cast<int>(whole);
+    } else if (name == "--child") {
+        if (!ParseWhole(value, 0, 100000, whole))
+            return Refuse(option, "a count from 0 to 100000", value);
+        options.child = static_cast<int>(whole);
+    } else if (name == "--probe-steps" || name == "--probe-floor") {
+        if (!ParseWhole(value, 1, std::numeric_limits<std::uint64_t>::max(), whole))
+            return Refuse(option, "a count of 1 or more", value);
+        (name == "--probe-steps" ? options.probeSteps : options.probeFloor) = whole;
+    } else if (name == "--only") {
+        options.only.clear();
+        if (!ParseIndices(value, options.only))
+            return Refuse(option, "task indices separated by commas", value);
+    } else if (name == "--deadline") {
+        // Milliseconds from now in the steady clock: as long as the longest time limit.
+        if (!ParseWhole(value, 1, 1000000000, whole))
+            return Refuse(option, "milliseconds from 1 to 1000000000", value);
+        options.deadline = whole;
+    }
     return true;
-}
-
-// A number of `least` or more for `flag`; says what it takes (`what`) when `value` is not one.
-bool ParseAtLeast(const char* flag, const std::string& value, double least, const char* what,
-                  double& number) {
-    char* end = nullptr;
-    number = std::strtod(value.c_str(), &end);
-    if (!value.empty() && *end == '\0' && number >= least) return true;
-    std::fprintf(stderr, "instrbench_compare: %s takes %s, not '%s'\n", flag, what, value.c_str());
-    return false;
 }
 
 } // namespace
 
+void Help() {
+    std::printf("usage: instrbench_compare A B [OPTION]...\n"
+                "Is routine B faster or slower than routine A, and by how much, on each "
+                "workload.\n");
+    for (const OptionLine& line : UserOptions) {
+        std::string says = line.says;
+        const std::size_t bound = says.find("TEXTBOUND");
+        if (bound != std::string::npos) says.replace(bound, 9, std::to_string(TextFileBound));
+        std::printf("  %-22s %s\n", line.option, says.c_str());
+    }
+    std::printf("  --child, --probe-steps, --probe-floor, --only, --deadline: given to the "
+                "measuring processes\n");
+    std::printf("Exit codes: 0 measured, 1 bad input, 2 a wrong result, 3 a contended host, 4 "
+                "--fail-if-slower tripped.\n");
+}
+
 bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            options.help = true;
+            return true;
+        }
+    }
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {
-        std::string value;
         const char* arg = argv[i];
-        if (TakeValue(argc, argv, i, "--workload", value)) {
-            options.workload = value;
-        } else if (TakeValue(argc, argv, i, "--json", value)) {
-            options.json = value;
-        } else if (TakeValue(argc, argv, i, "--text", value)) {
-            options.textFiles.push_back(value);
-        } else if (TakeValue(argc, argv, i, "--fail-if-slower", value)) {
-            if (!ParseAtLeast("--fail-if-slower", value, 0, "a percentage of 0 or more",
-                              options.failIfSlower))
+        const ValueOption* taken = nullptr;
+        for (const ValueOption& option : ValueOptions)
+            if (IsOption(arg, option.name)) taken = &option;
+        if (taken) {
+            std::string value;
+            if (!TakeValue(argc, argv, i, *taken, value) ||
+                !TakeOption(taken->name, value, options))
                 return false;
-        } else if (TakeValue(argc, argv, i, "--time-limit", value)) {
-            if (!ParseAtLeast("--time-limit", value, 0, "seconds, 0 or more", options.timeLimit))
-                return false;
-        } else if (TakeValue(argc, argv, i, "--contended-above", value)) {
-            if (!ParseAtLeast("--contended-above", value, 1, "a factor of 1 or more",
-                              options.contendedAbove))
-                return false;
-        } else if (TakeValue(argc, argv, i, "--deadline", value)) {
-            options.deadline = std::strtoull(value.c_str(), nullptr, 10);
-        } else if (TakeValue(argc, argv, i, "--probe-steps", value) ||
-                   TakeValue(argc, argv, i, "--probe-floor", value)) {
-            char* end = nullptr;
-            const unsigned long long parsed = std::strtoull(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || parsed == 0) {
-                std::fprintf(stderr, "instrbench_compare: %.*s takes a count, not '%s'\n",
-                             static_cast<int>(std::strcspn(arg, "=")), arg, value.c_str());
-                return false;
-            }
-            const bool steps = std::strncmp(arg, "--probe-steps", 13) == 0;
-            (steps ? options.probeSteps : options.probeFloor) = parsed;
-        } else if (TakeValue(argc, argv, i, "--rounds", value) ||
-                   TakeValue(argc, argv, i, "--processes", value) ||
-                   TakeValue(argc, argv, i, "--placements", value) ||
-                   TakeValue(argc, argv, i, "--child", value)) {
-            const std::string flag(arg, std::strcspn(arg, "="));
-            int count = 0;
-            const bool child = flag == "--child";
-            if (child ? (value != "0" && !ParseCount(value, count)) : !ParseCount(value, count)) {
-                std::fprintf(stderr, "instrbench_compare: %s takes a count, not '%s'\n",
-                             flag.c_str(), value.c_str());
-                return false;
-            }
-            (flag == "--rounds"       ? options.rounds
-             : flag == "--processes"  ? options.processes
-             : flag == "--placements" ? options.placements
-                                      : options.child) = count;
-        } else if (TakeValue(argc, argv, i, "--only", value)) {
-            std::istringstream indices(value);
-            std::string index;
-            while (std::getline(indices, index, ','))
-                options.only.push_back(
-                    static_cast<std::size_t>(std::strtoul(index.c_str(), nullptr, 10)));
         } else if (std::strcmp(arg, "--stay") == 0) {
             options.stay = true;
         } else if (arg[0] == '-' && arg[1] == '-') {
@@ -115,6 +224,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else {
             names.push_back(arg);
         }
+    }
+    if (const std::string same = SameTextNames(options.textFiles); !same.empty()) {
+        std::fprintf(stderr, "instrbench_compare: %s\n", same.c_str());
+        return false;
     }
     if (names.size() != 2) {
         std::fprintf(stderr, "instrbench_compare: give two routines, A and B\n");

@@ -37,6 +37,7 @@ struct Options {
     // contended host and is dropped.
     double contendedAbove = 1.15;
     bool stay = false; // every round on the processor the child started on
+    bool help = false; // --help: print the options and end
     // Seconds after which no round beyond those asked for is tried and no more processes are
     // started for workloads short of quiet rounds; the first processes share it evenly.
     double timeLimit = 60;
@@ -50,6 +51,11 @@ inline int AgainstItselfRounds(int rounds) {
 // The usage line, on standard error.
 void Usage();
 
-// Reads the command line into `options`. False, having said why on standard error, when an
-// option is unknown or its value wrong, or when A and B are not both given.
+// The usage line and every option with what it does, a line each, on standard output.
+void Help();
+
+// Reads the command line into `options`. False, having said why on standard error (the option
+// and its value), when an option is unknown, its value missing or wrong (a number that does not
+// parse or lies outside the option's range), two --text files give texts of one name, or A and
+// B are not both given. With --help anywhere, true with `options.help` set and nothing else read.
 bool ParseOptions(int argc, char** argv, Options& options);

@@ -160,8 +160,9 @@ bool ReadTexts(const Options& options, std::vector<RealText>& texts) {
     for (const std::string& path : options.textFiles) {
         RealText text;
         std::string error;
-        if (!ReadTextFile(path, text, error)) {
-            std::fprintf(stderr, "instrbench_compare: %s\n", error.c_str());
+        // The notes on what a file leaves out come from the parent alone, not every child.
+        if (!ReadTextFile(path, text, error, options.child < 0 ? stderr : nullptr)) {
+            std::fprintf(stderr, "instrbench_compare: --text: %s\n", error.c_str());
             return false;
         }
         texts.push_back(std::move(text));

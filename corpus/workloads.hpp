@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,16 +46,32 @@ struct RealText {
 // The built-in texts: prose, source (the project's own sources), dna and utf8.
 std::vector<RealText> BuiltInTexts();
 
-// Reads the file at `path` as a text named `file_<its base name>` (other bytes than letters,
-// digits and '_' become '_'). A zero byte ends the text: a note on stderr says where it was
-// cut. Returns false, with `error` naming the file and saying why, when the file cannot be
-// read or holds no byte before its first zero.
-bool ReadTextFile(const std::string& path, RealText& text, std::string& error);
-
-// The pattern lengths and text sizes of the real-text workloads.
+// The pattern lengths and text sizes (smallest first) of the real-text workloads.
 inline constexpr std::int32_t RealPatternLengths[] = {1, 2, 3, 4, 8, 16, 32, 64};
 inline constexpr std::size_t RealTextSizes[] = {4096, 65536, 1048576};
 inline constexpr std::size_t PatternsPerRow = 64;
+
+// The most of a text file that any workload uses: MakeRealSets cuts every text to the sizes
+// above (SizedText looks at no byte past the size), so the bytes of a file past the largest are
+// never searched, and ReadTextFile does not read them.
+inline constexpr std::size_t TextFileBound = RealTextSizes[std::size(RealTextSizes) - 1];
+
+// The name ReadTextFile gives the text of `path`: `file_<its base name>`, other bytes than
+// letters, digits and '_' made '_'.
+std::string TextFileName(std::string_view path);
+
+// Reads the first TextFileBound bytes of the file at `path`, at most, as a text named
+// TextFileName(path). A zero byte ends the text. What is left out, the rest past a zero or past
+// the bound, is said in a note on `notes` (none when null), with the offset or the bound and
+// the file's size. Returns false, with `error` naming the file and saying why, when it is a
+// folder, cannot be opened or read, is empty, or holds no byte before its first zero.
+bool ReadTextFile(const std::string& path, RealText& text, std::string& error,
+                  std::FILE* notes = stderr);
+
+// When two of `paths`, the --text files of one run, give texts of one name (their rows could
+// not be told apart, and one would hide the other in a plot): a message naming both, with the
+// name. Otherwise empty.
+std::string SameTextNames(const std::vector<std::string>& paths);
 
 // One text at one size, found or absent: a workload per pattern length (named
 // `real_<text>_<found|absent><L>`, size the text size in bytes), shortest first. A length for

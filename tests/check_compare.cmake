@@ -1,7 +1,8 @@
 # Runs instrbench_compare (COMPARE, with RUNNER in front of it when set, such as wine) and checks
 # what it says. MODE=short: a short comparison prints its table and JSON; it may end with code 3
-# on a contended host, never otherwise; one with no room above the probe's floor ends with 3. MODE=bad_input: each bad input ends with code 1 and a
-# message that names it. MODE=wrong (COMPARE the selftest build): a wrong routine ends the run
+# on a contended host, never otherwise; one with no room above the probe's floor ends with 3.
+# MODE=bad_input: each bad input ends with code 1 and a message that names it (the --text files
+# are check_text_input.cmake's), and --help ends with 0. MODE=wrong (COMPARE the selftest build): a wrong routine ends the run
 # with code 2 before anything is timed.
 set(run ${RUNNER} ${COMPARE})
 
@@ -96,6 +97,63 @@ elseif(MODE STREQUAL "bad_input")
     expect_failure(1 "--time-limit takes seconds" InstrQV strstr --time-limit=soon)
     # Not a number is no percentage: a gate of NaN would never trip.
     expect_failure(1 "--fail-if-slower takes a percentage" InstrQV strstr --fail-if-slower=nan)
+    expect_failure(1 "unknown option --bogus" InstrQV strstr --bogus)
+    # Every option that takes a value, without one: --name=, --name last, --name before another
+    # option (--workload would otherwise take --stay for its regex). A selection that names
+    # nothing goes first, so that a value wrongly taken ends the run at once.
+    set(nothing "--workload=^NoSuchWorkload$")
+    foreach(option workload json text fail-if-slower time-limit contended-above rounds processes
+                   placements child probe-steps probe-floor only deadline)
+        expect_failure(1 "--${option}= gives no value \\(--${option}=" InstrQV strstr ${nothing}
+                       --${option}=)
+        expect_failure(1 "--${option} needs a value \\(--${option}=" InstrQV strstr ${nothing}
+                       --${option})
+        expect_failure(1 "--${option} needs a value, not the option --stay" InstrQV strstr
+                       ${nothing} --${option} --stay)
+    endforeach()
+    # Numbers that do not parse, do not fit or lie outside the range, each named with its option.
+    # option | what it takes | the values, split at '#'
+    set(numbers
+        "rounds|a count from 1 to 100000|abc#0#-1#+7# 7#1.5#1e3#100001#99999999999999999999"
+        "processes|a count from 1 to 100000|x#0#100001#4294967297"
+        "placements|a count from 1 to 100000|x#0#100001#99999999999999999999"
+        "child|a count from 0 to 100000|x#-1#100001#99999999999999999999"
+        "probe-steps|a count of 1 or more|x#0#-1#18446744073709551616"
+        "probe-floor|a count of 1 or more|x#0#18446744073709551616"
+        "deadline|milliseconds from 1 to 1000000000|x#0#1000000001#99999999999999999999"
+        "only|task indices separated by commas|x#1,,2#,#1,#-1#99999999999999999999999"
+        "time-limit|seconds, 0 to 1000000|soon#-1#nan#inf#1e400#1000001#0x10"
+        "fail-if-slower|a percentage of 0 or more|-1#nan#inf#1e400#5%"
+        "contended-above|a factor of 1 or more|0.99#nan#inf#1e400#x")
+    foreach(row IN LISTS numbers)
+        string(REPLACE "|" ";" fields "${row}")
+        list(GET fields 0 option)
+        list(GET fields 1 takes)
+        list(GET fields 2 values)
+        string(REPLACE "#" ";" values "${values}")
+        foreach(value IN LISTS values)
+            # The value is found as it is, not as a regular expression (+, . and % in it).
+            execute_process(COMMAND ${run} InstrQV strstr ${nothing} "--${option}=${value}"
+                            RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
+            string(FIND "${err}" "--${option} takes ${takes}, not '${value}'" at)
+            if(NOT got EQUAL 1 OR at EQUAL -1)
+                message(FATAL_ERROR "--${option}=${value} ended with ${got} and does not say "
+                                    "'--${option} takes ${takes}, not '${value}'':\n${out}${err}")
+            endif()
+        endforeach()
+    endforeach()
+    # --help, among other arguments too: every option a line, and code 0.
+    execute_process(COMMAND ${run} InstrQV --rounds=abc --help RESULT_VARIABLE got
+                    OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT got EQUAL 0)
+        message(FATAL_ERROR "--help ended with ${got}:\n${out}${err}")
+    endif()
+    foreach(option workload json fail-if-slower text rounds processes placements contended-above
+                   stay time-limit help)
+        if(NOT out MATCHES "\n  --${option}[ =][^\n]* [a-z]")
+            message(FATAL_ERROR "--help has no line for --${option}:\n${out}")
+        endif()
+    endforeach()
 elseif(MODE STREQUAL "wrong")
     expect_failure(2 "wrong result from wrong_on_purpose on Mainstr/sum.*not timed" InstrQV
                    wrong_on_purpose --workload=^Mainstr/sum$ --rounds=3 --processes=1)

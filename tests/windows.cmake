@@ -63,6 +63,18 @@ set_tests_properties(windows.compare PROPERTIES
     TIMEOUT 600
     ENVIRONMENT "WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wineprefix;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
 
+# The --text files of the Windows build, a folder among them: refused by name, or read as far as
+# a workload uses them.
+add_test(NAME windows.text_input
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=${windows_dir}/instrbench_compare.exe
+                 -DRUNNER=${INSTRBENCH_WINE} -DKIND=compare
+                 -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/text_input_windows
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/check_text_input.cmake)
+set_tests_properties(windows.text_input PROPERTIES
+    LABELS windows
+    TIMEOUT 600
+    ENVIRONMENT "WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wineprefix;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+
 find_program(INSTRBENCH_MINGW_OBJDUMP i686-w64-mingw32-objdump)
 if(INSTRBENCH_MINGW_OBJDUMP)
     add_test(NAME windows.standalone
