@@ -372,19 +372,6 @@ std::string NearMissesOnePeriodApart(const std::string& pattern) {
     return bytes;
 }
 
-// Splitmix64, for the drawn tails: a fixed seed of its own, so the cases are the same in every
-// run and each is rebuilt from its number.
-struct StageRandom {
-    std::uint64_t state;
-    std::uint64_t Next() {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
-};
-
 struct StageBuilder {
     const Subject& subject;
     std::vector<Case>& cases;
@@ -465,7 +452,9 @@ struct StageBuilder {
                     pattern);
             }
         }
-        StageRandom random{0x5354414745530000ull + index};
+        // A fixed seed of its own, so the cases are the same in every run and each is rebuilt
+        // from its number.
+        Random random{0x5354414745530000ull + index};
         for (int draw = 0; draw < 48; ++draw) {
             // Half the draws search the shape's pattern; the others one of 4 to 48 bytes that the
             // crowd nearly matches too, with a byte or two changed.
