@@ -114,6 +114,12 @@ if(CERTIFY)
     if(NOT code EQUAL 0)
         message(FATAL_ERROR "${CERTIFY} InstrQV ended with ${code}:\n${printed}${err}")
     endif()
+    # The sample is the default build's run, on the machine code and under AddressSanitizer
+    # beside it; a sanitizer build (AddressSanitizer only) prints another shape.
+    if(NOT printed MATCHES "then under AddressSanitizer")
+        message(STATUS "docs/certificate.md: not this build's shape (no AddressSanitizer build beside it): not compared")
+        return()
+    endif()
     # The header line names the compiler and the seed; the sample starts at the routine.
     string(FIND "${printed}" "\nInstrQV (" start)
     math(EXPR start "${start} + 1")
