@@ -23,8 +23,13 @@ struct Options {
     std::string json;
     std::vector<std::string> textFiles;
     double failIfSlower = -1; // per cent; below 0: no gate
-    int rounds = 15;          // kept rounds per placement per process
-    int processes = 5;
+    // Kept rounds per placement per process, and the processes. Where a routine's code stands
+    // in each process's address layout moves it by a few per cent (InstrQV against an identical
+    // copy: a placement's median 0.97 in one run, 1.03 in the next), and a process's rounds share
+    // its layout, so more processes with fewer rounds each (8 x 10 against 5 x 15, in the same
+    // time) give each placement more layouts to be measured over.
+    int rounds = 10;
+    int processes = 8;
     int placements = 0; // 0: every placement built
     int child = -1;     // the child's index, in a child process
     // In a child: the probe's steps, the lowest probe the processes before it saw, the tasks to
