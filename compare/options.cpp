@@ -34,8 +34,8 @@ const OptionLine UserOptions[] = {
                              "workload"},
     {"--text=FILE", "adds a text: FILE's first TEXTBOUND bytes at most, up to a zero byte; "
                     "repeatable"},
-    {"--rounds=N", "kept rounds per placement per process, 1 to 100000 (15)"},
-    {"--processes=N", "measuring processes, 1 to 100000 (5)"},
+    {"--rounds=N", "kept rounds per placement per process, 1 to 100000 (ROUNDS)"},
+    {"--processes=N", "measuring processes, 1 to 100000 (PROCESSES)"},
     {"--placements=N", "placements of each routine used, 1 to 100000 (every one built)"},
     {"--contended-above=X", "drops rounds whose probe took over X (1 or more) times the lowest "
                             "(1.15)"},
@@ -188,8 +188,16 @@ void Help() {
                 "workload.\n");
     for (const OptionLine& line : UserOptions) {
         std::string says = line.says;
-        const std::size_t bound = says.find("TEXTBOUND");
-        if (bound != std::string::npos) says.replace(bound, 9, std::to_string(TextFileBound));
+        // The defaults and the bound as the program has them, so the help cannot go stale.
+        const Options defaults;
+        const std::pair<const char*, std::string> values[] = {
+            {"TEXTBOUND", std::to_string(TextFileBound)},
+            {"ROUNDS", std::to_string(defaults.rounds)},
+            {"PROCESSES", std::to_string(defaults.processes)}};
+        for (const auto& [name, value] : values) {
+            const std::size_t at = says.find(name);
+            if (at != std::string::npos) says.replace(at, std::strlen(name), value);
+        }
         std::printf("  %-22s %s\n", line.option, says.c_str());
     }
     std::printf("  --child, --probe-steps, --probe-floor, --only, --deadline: given to the "
