@@ -84,6 +84,30 @@ else
     cat "$scratch/filtered.log"
 fi
 
+# The filter-defeating rows and the floor: stress.png, the floor in its own style in the table.
+stress="$scratch/stress.json"
+{
+    echo '{"context": {"processor": "test", "build": "test"}, "benchmarks": ['
+    first=1
+    for routine in InstrFL strstr floor; do
+        for row in filter_run_end/65536 filter_hex_absent/1048576 prose_frequent4/65536; do
+            [ $first = 1 ] || echo ','
+            first=0
+            printf '{"name": "%s/%s_median", "run_name": "%s/%s", ' "$routine" "$row" "$routine" "$row"
+            printf '"run_type": "aggregate", "repetitions": 3, "aggregate_name": "median", '
+            printf '"ticks": 1000, "bytes_per_tick": 9.5}'
+        done
+    done
+    echo ']}'
+} >"$stress"
+if "$plot" "$stress" "$scratch/stress" >"$scratch/stress.log" 2>&1; then
+    is_png "$scratch/stress/stress.png" || fail "the filter-defeating run's stress.png is missing"
+    grep -q "^| floor |" "$scratch/stress/table.md" || fail "stress.png's table lacks the floor"
+else
+    fail "a run of the filter-defeating rows was refused:"
+    cat "$scratch/stress.log"
+fi
+
 # A run from before the benchmark wrote min and max: drawn with one standard deviation either
 # side, and the table says so.
 older="$scratch/older.json"

@@ -12,6 +12,8 @@ One run. OUT (build/plots in the checkout unless named) receives:
   program.png  ticks per call on the program's workload: Mainstr with TestSubE, TestSubD,
                TestSubX and their sum (BMOrsDB's rows on the 8-character x patterns set apart)
   real.png     bytes per tick on the real texts (their geometric-mean rows), when the run has them
+  stress.png   bytes per tick on the texts that defeat a filter (filter_*) and on a pattern
+               searched from match to match (prose_frequent4), when the run has them
   table.md     every figure's medians with the least and the most of the repetitions
   run.json     a copy of RUN.json, so the pictures can be drawn again
 Several runs (several machines, say). OUT receives ratio.png and ratio.md: each routine's bytes
@@ -34,7 +36,8 @@ import tempfile
 ME = "tools/plot.py"
 CHECKOUT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_OUT = os.path.join(CHECKOUT, "build", "plots")
-SINGLE_OUTPUTS = ["size.png", "pattern.png", "program.png", "real.png", "table.md", "run.json"]
+SINGLE_OUTPUTS = ["size.png", "pattern.png", "program.png", "real.png", "stress.png", "table.md",
+                  "run.json"]
 RATIO_OUTPUTS = ["ratio.png", "ratio.md"]
 
 TICK_NOTE = ("tick: one step of the time-stamp counter, a fixed rate whatever the core clock does "
@@ -65,7 +68,7 @@ PEERS = {
 # Rows that time no search: floor/<workload>/<size>, the least SSE2 work that finds the text's
 # zero (bench/floor.hpp), drawn thin and dashed so each routine's distance from it shows.
 MARKS = {
-    "floor": ("#b8860b", "goldenrod", 0, 3),
+    "floor": ("#b8860b", "goldenrod", 2, 3),
 }
 # Every other routine of a run (yours, and the copies of a baseline revision, <name>@<revision>)
 # is drawn like ours, thick with filled points: in name order each takes the next colour here,
@@ -684,6 +687,70 @@ def RealFigure(rows, spread, heading, footer, tables):
     return figure
 
 
+STRESS = [
+    ("filter_run_end", "run of z, end"), ("filter_run_absent", "run of z, absent"),
+    ("filter_cycle_end", "alphabet, end"), ("filter_cycle_absent", "alphabet, absent"),
+    ("filter_hex_end", "hex lines, end"), ("filter_hex_absent", "hex lines, absent"),
+    ("prose_frequent4", "'that', match to match"),
+]
+
+
+def StressFigure(rows, spread, heading, footer, tables):
+    """The texts that defeat a filter and the pattern searched from match to match: one panel
+    per size, the workloads along x, bytes per tick on a log axis."""
+    names = [w for w, _ in STRESS]
+    found = {}
+    for (routine, w, size), aggregates in rows.items():
+        if w in names and size.isdigit():
+            found.setdefault(int(size), {}).setdefault(routine, []).append(
+                (names.index(w), aggregates))
+    if not found:
+        return None
+    sizes = sorted(found)
+    shared = SharedRange(rows, lambda k: k[1] in names, "bytes_per_tick", spread)
+    figure = Figure("stress.png", "Texts that defeat a filter, and a pattern searched from match "
+                    "to match: bytes per tick (more is better)\n" + heading, 1500, 600,
+                    len(sizes), 1, footer, pad=96)
+    for index, size in enumerate(sizes):
+        series = found[size]
+        present = sorted({x for pts in series.values() for x, _ in pts})
+        settings = [
+            "set title %s" % Quote("%s texts" % SizeName(size)),
+            "set logscale y",
+            "set format y '%g'",
+            shared,
+            "set xtics rotate by 30 right (%s)" % ", ".join(
+                "%s %d" % (Quote(STRESS[x][1]), x) for x in present),
+            "set xrange [%g:%g]" % (min(present) - 0.6, max(present) + 0.6),
+            "set ylabel 'bytes per tick (log scale)'",
+            "set grid noxtics",
+        ]
+        dodge = {r: 0.6 * d for r, d in Dodge(series).items()}
+        plots = []
+        for routine in sorted(series, key=RoutineOrder):
+            points = []
+            for x, aggregates in sorted(series[routine]):
+                r = spread.Range(aggregates, "bytes_per_tick")
+                if r:
+                    points.append((x + dodge[routine], r[0], r[1], r[2]))
+            if points:
+                look = Style(routine)
+                figure.routines.add(routine)
+                plots.append("%s using 1:2:3:4 with yerrorbars lw %g dt %d pt %d ps %g lc rgb %s "
+                             "notitle" % (figure.Block(points), min(look.width, 2), look.dash,
+                                          look.point, 1.4 if look.bold else 1.1,
+                                          Quote(look.colour)))
+        if plots:
+            figure.Panel(index, settings, plots)
+            tables.append(Table("bytes per tick, filter-defeating texts and match to match, %s"
+                                % SizeName(size), series, "bytes_per_tick", spread,
+                                lambda k: STRESS[k][1]))
+    if not figure.routines:
+        return None
+    figure.Legend(figure.routines)
+    return figure
+
+
 def TextLabels(texts, width):
     """The real texts' x labels for panels `width` pixels wide: a name longer than 28 characters
     shortened in its middle (unless that makes two alike), and all turned by 30 degrees when one
@@ -908,7 +975,8 @@ def Main(argv):
             tables, figures = [], []
             for make, family in ((SizeFigure, "text size"), (PatternFigure, "pattern length"),
                                  (ProgramFigure, "the program's workload"),
-                                 (RealFigure, "real texts")):
+                                 (RealFigure, "real texts"),
+                                 (StressFigure, "filter-defeating texts")):
                 figure = make(rows, spread, heading, footer, tables)
                 if figure is None:
                     notes.append("%s: the run has no rows of %s; no picture" % (path, family))

@@ -8,8 +8,8 @@
 # The run's JSON, its output and stderr, and tools/plot.py's full-size pictures stay in the raw
 # folder (run.json, run.txt, run.err, plots/), outside git. Into docs/results/bench go
 # <date>_<machine>[_<build>].md, the table of medians, and <date>_<machine>[_<build>]_<picture>.png
-# for size, pattern, program and real, their colours quantised when pngquant or optipng is
-# installed (apt-get install pngquant optipng). Names and MACHINE: tools/measure/results.sh.
+# for size, pattern, program, real and stress, their colours quantised when pngquant or optipng
+# is installed (apt-get install pngquant optipng). Names and MACHINE: tools/measure/results.sh.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tools/measure/results.sh"
@@ -26,7 +26,7 @@ name=${table%.md}
 {
     md_header "tools/measure/pictures.sh $build"
     echo
-    echo "The medians behind the pictures ${name##*/}_{size,pattern,program,real}.png beside this"
+    echo "The medians behind the pictures ${name##*/}_{size,pattern,program,real,stress}.png beside this"
     echo "file, from one run of \`$build/instrbench_bench --benchmark_filter='$filter'"
     echo "--benchmark_out=run.json --benchmark_out_format=json\` drawn by \`tools/plot.py run.json\`"
     echo "(the run's JSON stayed in $raw, outside git)."
@@ -34,7 +34,7 @@ name=${table%.md}
     cat "$raw/plots/table.md"
 } > "$table"
 echo "written: $table"
-for picture in size pattern program real; do
+for picture in size pattern program real stress; do
     if [ -f "$raw/plots/$picture.png" ]; then
         shrink_png "$raw/plots/$picture.png" "${name}_$picture.png"
         echo "written: ${name}_$picture.png"
