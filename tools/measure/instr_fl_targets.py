@@ -9,10 +9,12 @@ median bytes per tick over InstrFL's (below 1: InstrFL faster; against the floor
 the floor's time InstrFL takes). A family's figure is the geometric mean of its rows' figures
 in one run, or its worst row (the largest figure); printed is the median over the runs, then
 each run's figure. A family with no row in the runs (no stringzilla in the build) says so.
+STRSTR_LABEL names strstr in the figures' names (default "strstr as dispatched").
 """
 
 import json
 import math
+import os
 import re
 import statistics
 import sys
@@ -88,7 +90,8 @@ def families(rows):
     """[(family, figure, how many rows, worst row or "")] for one run."""
     out = []
     real = real_rows(rows)
-    for peer, label in (("strstr", "strstr as dispatched"), ("stringzilla", "stringzilla (AVX2)"),
+    strstr = os.environ.get("STRSTR_LABEL", "strstr as dispatched")
+    for peer, label in (("strstr", strstr), ("stringzilla", "stringzilla (AVX2)"),
                         ("floor", "floor")):
         values = [ratio(rows, peer, row, floor if peer == "floor" else None)
                   for row, floor in real]

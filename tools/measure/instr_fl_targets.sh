@@ -82,7 +82,14 @@ summary() {
     echo "# each run: $bench --benchmark_filter='$filter' --benchmark_repetitions=$repetitions --benchmark_min_time=$min_time${width_flag:+ $width_flag}"
     echo "# (the runs' JSON stayed in $raw, outside git)"
     echo
+    if [ -n "$width_flag" ]; then
+        label="strstr, $width_flag"
+    elif [ -n "${GLIBC_TUNABLES:-}" ]; then
+        label="strstr, tunables above"
+    else
+        label="strstr as dispatched"
+    fi
     # shellcheck disable=SC2086 # one word per run's file
-    python3 "$root/tools/measure/instr_fl_targets.py" $files
+    STRSTR_LABEL=$label python3 "$root/tools/measure/instr_fl_targets.py" $files
 }
 write_summary "$out" summary
