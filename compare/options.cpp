@@ -15,7 +15,7 @@ void Usage() {
     std::fprintf(stderr, "usage: instrbench_compare A B [--workload REGEX] [--json FILE] "
                          "[--fail-if-slower=PCT] [--text=FILE]... [--rounds=N] [--processes=N] "
                          "[--placements=N] [--contended-above=X] [--stay] [--time-limit=S] "
-                         "[--help]\n");
+                         "[--peer-width=native|avx2|sse2] [--help]\n");
 }
 
 namespace {
@@ -42,6 +42,8 @@ const OptionLine UserOptions[] = {
     {"--stay", "keeps each process's rounds on the processor it started on"},
     {"--time-limit=S", "seconds, 0 to 1000000, after which no round beyond those asked for "
                        "starts (60)"},
+    {"--peer-width=WIDTH", "runs the C library's peers (strstr, memmem) at native, avx2 or sse2 "
+                           "width (glibc only; native)"},
     {"--help", "prints this and ends with code 0"},
 };
 
@@ -58,6 +60,7 @@ const ValueOption ValueOptions[] = {
     {"--placements", "N"},   {"--child", "K"},
     {"--probe-steps", "N"},  {"--probe-floor", "N"},
     {"--only", "I,J,..."},   {"--deadline", "MS"},
+    {"--peer-width", "WIDTH"},
 };
 
 // Whether `arg` is `name`, alone or as `name=...`.
@@ -171,6 +174,9 @@ bool TakeOption(const char* option, const std::string& value, Options& options) 
         options.only.clear();
         if (!ParseIndices(value, options.only))
             return Refuse(option, "task indices separated by commas", value);
+    } else if (name == "--peer-width") {
+        if (!ParsePeerWidth(value, options.peerWidth))
+            return Refuse(option, "native, avx2 or sse2", value);
     } else if (name == "--deadline") {
         // Milliseconds from now in the steady clock: as long as the longest time limit.
         if (!ParseWhole(value, 1, 1000000000, whole))
