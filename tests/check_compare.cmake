@@ -103,7 +103,7 @@ elseif(MODE STREQUAL "bad_input")
     # nothing goes first, so that a value wrongly taken ends the run at once.
     set(nothing "--workload=^NoSuchWorkload$")
     foreach(option workload json text fail-if-slower time-limit contended-above rounds processes
-                   placements child probe-steps probe-floor only deadline)
+                   placements child probe-steps probe-floor only deadline peer-width)
         expect_failure(1 "--${option}= gives no value \\(--${option}=" InstrQV strstr ${nothing}
                        --${option}=)
         expect_failure(1 "--${option} needs a value \\(--${option}=" InstrQV strstr ${nothing}
@@ -149,7 +149,7 @@ elseif(MODE STREQUAL "bad_input")
         message(FATAL_ERROR "--help ended with ${got}:\n${out}${err}")
     endif()
     foreach(option workload json fail-if-slower text rounds processes placements contended-above
-                   stay time-limit help)
+                   stay time-limit peer-width help)
         if(NOT out MATCHES "\n  --${option}[ =][^\n]* [a-z]")
             message(FATAL_ERROR "--help has no line for --${option}:\n${out}")
         endif()
