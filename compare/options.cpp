@@ -60,8 +60,9 @@ const ValueOption ValueOptions[] = {
     {"--placements", "N"},   {"--child", "K"},
     {"--probe-steps", "N"},  {"--probe-floor", "N"},
     {"--only", "I,J,..."},   {"--deadline", "MS"},
-    {"--peer-width", "WIDTH"},
 };
+// Tried after them; an entry of its own, so the table above keeps its columns.
+const ValueOption PeerWidthOption = {"--peer-width", "WIDTH"};
 
 // Whether `arg` is `name`, alone or as `name=...`.
 bool IsOption(const char* arg, const char* name) {
@@ -225,6 +226,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         const ValueOption* taken = nullptr;
         for (const ValueOption& option : ValueOptions)
             if (IsOption(arg, option.name)) taken = &option;
+        if (IsOption(arg, PeerWidthOption.name)) taken = &PeerWidthOption;
         if (taken) {
             std::string value;
             if (!TakeValue(argc, argv, i, *taken, value) ||

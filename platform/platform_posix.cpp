@@ -462,9 +462,9 @@ bool CLibraryActiveExtensions(VectorExtensions& active) {
 #if defined(CPU_FEATURE_ACTIVE)
     // What glibc's own ifuncs chose from: the processor's bits with the system's state and
     // GLIBC_TUNABLES's glibc.cpu.hwcaps masks applied.
-    active = {CPU_FEATURE_ACTIVE(SSE2) != 0,     CPU_FEATURE_ACTIVE(SSE4_2) != 0,
-              CPU_FEATURE_ACTIVE(AVX) != 0,      CPU_FEATURE_ACTIVE(AVX2) != 0,
-              CPU_FEATURE_ACTIVE(AVX512F) != 0,  CPU_FEATURE_ACTIVE(AVX512BW) != 0,
+    active = {CPU_FEATURE_ACTIVE(SSE2) != 0,    CPU_FEATURE_ACTIVE(SSE4_2) != 0,
+              CPU_FEATURE_ACTIVE(AVX) != 0,     CPU_FEATURE_ACTIVE(AVX2) != 0,
+              CPU_FEATURE_ACTIVE(AVX512F) != 0, CPU_FEATURE_ACTIVE(AVX512BW) != 0,
               CPU_FEATURE_ACTIVE(AVX512VL) != 0};
     return true;
 #else

@@ -18,9 +18,12 @@ bool ParsePeerWidth(std::string_view text, PeerWidth& width) {
 
 const char* PeerWidthName(PeerWidth width) {
     switch (width) {
-    case PeerWidth::Avx2: return "avx2";
-    case PeerWidth::Sse2: return "sse2";
-    default: return "native";
+    case PeerWidth::Avx2:
+        return "avx2";
+    case PeerWidth::Sse2:
+        return "sse2";
+    default:
+        return "native";
     }
 }
 
@@ -32,9 +35,12 @@ std::string_view PeerMasks(PeerWidth width) {
     constexpr std::string_view Sse2 =
         "-AVX512F,-AVX512CD,-AVX512DQ,-AVX512BW,-AVX512VL,-AVX2,-AVX,-SSE4_2,-SSE4_1,-SSSE3";
     switch (width) {
-    case PeerWidth::Avx2: return Avx512;
-    case PeerWidth::Sse2: return Sse2;
-    default: return {};
+    case PeerWidth::Avx2:
+        return Avx512;
+    case PeerWidth::Sse2:
+        return Sse2;
+    default:
+        return {};
     }
 }
 
@@ -63,9 +69,12 @@ std::string PeerTunables(std::string_view existing, PeerWidth width) {
 bool WidthTaken(PeerWidth width, const VectorExtensions& active) {
     const bool anyAvx512 = active.avx512f || active.avx512bw || active.avx512vl;
     switch (width) {
-    case PeerWidth::Avx2: return active.avx2 && !anyAvx512;
-    case PeerWidth::Sse2: return active.sse2 && !active.sse42 && !active.avx && !active.avx2 && !anyAvx512;
-    default: return true;
+    case PeerWidth::Avx2:
+        return active.avx2 && !anyAvx512;
+    case PeerWidth::Sse2:
+        return active.sse2 && !active.sse42 && !active.avx && !active.avx2 && !anyAvx512;
+    default:
+        return true;
     }
 }
 
@@ -98,8 +107,9 @@ bool RunPeersAt(PeerWidth width, char* const* arguments, const char* tool, std::
             if (SetEnvironment("GLIBC_TUNABLES", tunables.c_str()) &&
                 SetEnvironment(PeerWidthMarker, name))
                 StartAgain(arguments);
-            std::fprintf(stderr, "%s: --peer-width=%s: cannot start this program again with "
-                                 "GLIBC_TUNABLES=%s\n",
+            std::fprintf(stderr,
+                         "%s: --peer-width=%s: cannot start this program again with "
+                         "GLIBC_TUNABLES=%s\n",
                          tool, name, tunables.c_str());
             return false;
         }

@@ -15,10 +15,10 @@ TEST(PeerWidthOption, TakesItsThreeNamesExactlyAndNothingElse) {
         bool taken;
         PeerWidth width;
     } cases[] = {
-        {"native", true, PeerWidth::Native}, {"avx2", true, PeerWidth::Avx2},
-        {"sse2", true, PeerWidth::Sse2},     {"AVX2", false, PeerWidth::Native},
+        {"native", true, PeerWidth::Native},  {"avx2", true, PeerWidth::Avx2},
+        {"sse2", true, PeerWidth::Sse2},      {"AVX2", false, PeerWidth::Native},
         {"avx512", false, PeerWidth::Native}, {"sse2 ", false, PeerWidth::Native},
-        {"", false, PeerWidth::Native},      {"avx", false, PeerWidth::Native},
+        {"", false, PeerWidth::Native},       {"avx", false, PeerWidth::Native},
     };
     for (const auto& c : cases) {
         PeerWidth width = PeerWidth::Native;
@@ -80,7 +80,8 @@ TEST(WidthTakenOf, AcceptsOnlyTheAskedWidthAsTheLibraryReportsIt) {
         {PeerWidth::Sse2, avx2, false, "AVX2 left on"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WidthTaken(c.width, c.active), c.taken) << PeerWidthName(c.width) << ": " << c.what;
+        EXPECT_EQ(WidthTaken(c.width, c.active), c.taken)
+            << PeerWidthName(c.width) << ": " << c.what;
 }
 
 TEST(PeerWidthTextOf, SaysTheWidthThatRunsWhatWasAskedAndWhatTheLibraryReports) {
