@@ -95,6 +95,8 @@ foreach(tool IN LISTS tools)
     endif()
     field(peer_width)
     set(native_${tool} "${value}")
+    field(vector_extensions)
+    set(extensions "${value}")
 endforeach()
 
 # A bad value, and none, refused by name with code 1, before anything runs.
@@ -146,11 +148,20 @@ if(at EQUAL -1)
     message(FATAL_ERROR "the user's GLIBC_TUNABLES is not kept beside the masks: '${value}'")
 endif()
 
-# avx2: only where the library runs AVX-512 at native width, by the tool's own reading.
-if(NOT native_compare MATCHES "^avx512 ")
-    message("SKIPPED: the C library runs no AVX-512 here (peer_width '${native_compare}'), so "
-            "--peer-width=avx2 shows nothing")
-    return()
+# avx2: only where the processor and the system run AVX-512 and AVX2, by the tool's own reading
+# (the part of vector_extensions before what the system leaves off); there glibc counts AVX-512
+# as active at native width.
+string(REGEX REPLACE " \\(off in the system: .*" "" enabled "${extensions}")
+string(REPLACE " " ";" enabled "${enabled}")
+foreach(needed avx2 avx512f avx512bw avx512vl)
+    if(NOT needed IN_LIST enabled)
+        message("SKIPPED: this machine runs no ${needed} (vector_extensions '${extensions}'), so "
+                "--peer-width=avx2 would show nothing")
+        return()
+    endif()
+endforeach()
+if(NOT native_compare MATCHES "^avx512 \\(asked native; the C library reports active: ")
+    message(FATAL_ERROR "the processor runs AVX-512, yet the native peer_width says '${native_compare}'")
 endif()
 foreach(tool IN LISTS tools)
     run_tool(${tool} ${WORK_DIR}/machine_${tool}_avx2.json --peer-width=avx2)
