@@ -20,7 +20,7 @@ for patch in "$@"; do
     git apply "$patch" || { echo "| $(basename "$patch" .patch) | does not apply | |"; continue; }
     if nice -n 10 cmake --build build/default -j6 > /tmp/run_machine_faults.log 2>&1; then
         failed=$(ctest --test-dir build/default -R "$nets" -j2 2>&1 |
-            sed -n 's/^ *[0-9]* - \([^ ]*\) (Failed)$/\1/p' | tr '\n' ' ')
+            sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (Failed)$/\1/p' | tr '\n' ' ')
     else
         failed="the build (see /tmp/run_machine_faults.log)"
     fi
