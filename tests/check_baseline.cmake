@@ -43,6 +43,12 @@ execute_process(COMMAND ${compare} InstrQV@HEAD InstrQV --workload=^Mainstr/sum$
 if(NOT (code EQUAL 0 OR code EQUAL 3) OR NOT out MATCHES "A = InstrQV@HEAD")
     message(FATAL_ERROR "InstrQV@HEAD against InstrQV did not run (${code}):\n${out}${err}")
 endif()
+# The header names the commit HEAD was resolved to for side A, and this build for side B.
+execute_process(COMMAND git -C ${SOURCE} rev-parse --short=12 HEAD OUTPUT_VARIABLE head
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT out MATCHES "\nrevision_a: HEAD = ${head}\n" OR NOT out MATCHES "\nrevision_b: this build, ")
+    message(FATAL_ERROR "the header does not give HEAD's commit ${head} for A and this build for B:\n${out}")
+endif()
 execute_process(COMMAND ${compare} InstrQV@${root} InstrQV --workload=^Mainstr/sum$ --rounds=3
                         --processes=1 --placements=1
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
