@@ -14,7 +14,15 @@
 #if defined(__GLIBC__)
 #include <gnu/libc-version.h>
 #if __has_include(<sys/platform/x86.h>)
+#if defined(__clang__)
+// glibc 2.36's header spells its functions' return type _Bool, which GCC takes in C++ and clang
+// does not.
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 #endif
 #endif
 #if defined(__linux__)
