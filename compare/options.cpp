@@ -29,7 +29,7 @@ struct OptionLine {
 const OptionLine UserOptions[] = {
     {"--workload REGEX", "workloads whose names REGEX finds (default: Mainstr/sum, Mainstr/sum_x,"
                          " real-text sets below 1 MiB)"},
-    {"--json FILE", "writes the figures to FILE as a JSON array"},
+    {"--json FILE", "writes the machine and the figures to FILE as JSON"},
     {"--fail-if-slower=PCT", "ends with code 4 when B is over PCT % (0 or more) slower on a "
                              "workload"},
     {"--text=FILE", "adds a text: FILE's first TEXTBOUND bytes at most, up to a zero byte; "
