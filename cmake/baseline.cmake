@@ -217,6 +217,8 @@ struct RoutineRegistration {
         endforeach()
 
         set(registration ${root}/register.cpp)
+        # The commit as the tools name it beside the revision (a build's own revision alike).
+        string(SUBSTRING "${commit}" 0 12 short_commit)
         file(CONFIGURE OUTPUT ${registration} CONTENT [=[
 // Generated: the routines of revision @revision@ (@commit@) in the list, as <name>@@revision@.
 #include "routines/baseline.hpp"
@@ -227,6 +229,7 @@ namespace @space@ {
 @declarations@}
 
 namespace {
+const BaselineRevision Revision{"@revision@", "@short_commit@"};
 @registrations@} // namespace
 ]=] @ONLY)
         list(APPEND sources ${registration})

@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
         Help();
         return ExitDone;
     }
+    // A width other than native starts this program again under glibc's masks, before anything
+    // else is done; the measuring processes inherit them.
+    std::string peerWidth;
+    if (!RunPeersAt(options.peerWidth, argv, "instrbench_compare", peerWidth)) return ExitBadInput;
     Routine a, b;
     std::vector<RealText> texts;
     if (!FindRoutines(options, a, b) || !ReadTexts(options, texts)) return ExitBadInput;
@@ -60,8 +64,9 @@ int main(int argc, char** argv) {
         code != ExitDone)
         return code;
     const std::vector<Figure> figures = MakeFigures(options, tasks, measurement);
-    PrintTable(options, a, b, measurement, figures);
-    if (!options.json.empty() && !WriteJson(options.json, options, figures)) {
+    const std::vector<MachineField> context = ReportContext(options, peerWidth);
+    PrintTable(options, a, b, measurement, figures, context);
+    if (!options.json.empty() && !WriteJson(options.json, options, figures, context)) {
         std::fprintf(stderr, "instrbench_compare: cannot write %s\n", options.json.c_str());
         return ExitBadInput;
     }

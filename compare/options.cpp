@@ -15,7 +15,7 @@ void Usage() {
     std::fprintf(stderr, "usage: instrbench_compare A B [--workload REGEX] [--json FILE] "
                          "[--fail-if-slower=PCT] [--text=FILE]... [--rounds=N] [--processes=N] "
                          "[--placements=N] [--contended-above=X] [--stay] [--time-limit=S] "
-                         "[--help]\n");
+                         "[--peer-width=native|avx2|sse2] [--help]\n");
 }
 
 namespace {
@@ -29,7 +29,7 @@ struct OptionLine {
 const OptionLine UserOptions[] = {
     {"--workload REGEX", "workloads whose names REGEX finds (default: Mainstr/sum, Mainstr/sum_x,"
                          " real-text sets below 1 MiB)"},
-    {"--json FILE", "writes the figures to FILE as a JSON array"},
+    {"--json FILE", "writes the machine and the figures to FILE as JSON"},
     {"--fail-if-slower=PCT", "ends with code 4 when B is over PCT % (0 or more) slower on a "
                              "workload"},
     {"--text=FILE", "adds a text: FILE's first TEXTBOUND bytes at most, up to a zero byte; "
@@ -42,6 +42,8 @@ const OptionLine UserOptions[] = {
     {"--stay", "keeps each process's rounds on the processor it started on"},
     {"--time-limit=S", "seconds, 0 to 1000000, after which no round beyond those asked for "
                        "starts (60)"},
+    {"--peer-width=WIDTH", "runs the C library's peers (strstr, memmem) at native, avx2 or sse2 "
+                           "width (glibc only; native)"},
     {"--help", "prints this and ends with code 0"},
 };
 
@@ -59,6 +61,8 @@ const ValueOption ValueOptions[] = {
     {"--probe-steps", "N"},  {"--probe-floor", "N"},
     {"--only", "I,J,..."},   {"--deadline", "MS"},
 };
+// Tried after them; an entry of its own, so the table above keeps its columns.
+const ValueOption PeerWidthOption = {"--peer-width", "WIDTH"};
 
 // Whether `arg` is `name`, alone or as `name=...`.
 bool IsOption(const char* arg, const char* name) {
@@ -171,6 +175,9 @@ bool TakeOption(const char* option, const std::string& value, Options& options) 
         options.only.clear();
         if (!ParseIndices(value, options.only))
             return Refuse(option, "task indices separated by commas", value);
+    } else if (name == "--peer-width") {
+        if (!ParsePeerWidth(value, options.peerWidth))
+            return Refuse(option, "native, avx2 or sse2", value);
     } else if (name == "--deadline") {
         // Milliseconds from now in the steady clock: as long as the longest time limit.
         if (!ParseWhole(value, 1, 1000000000, whole))
@@ -219,6 +226,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         const ValueOption* taken = nullptr;
         for (const ValueOption& option : ValueOptions)
             if (IsOption(arg, option.name)) taken = &option;
+        if (IsOption(arg, PeerWidthOption.name)) taken = &PeerWidthOption;
         if (taken) {
             std::string value;
             if (!TakeValue(argc, argv, i, *taken, value) ||

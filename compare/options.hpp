@@ -2,6 +2,8 @@
 // ends with.
 #pragma once
 
+#include "routines/peer_width.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +45,8 @@ struct Options {
     double contendedAbove = 1.15;
     bool stay = false; // every round on the processor the child started on
     bool help = false; // --help: print the options and end
+    // --peer-width: the width the C library's peers run at (routines/peer_width.hpp).
+    PeerWidth peerWidth = PeerWidth::Native;
     // Seconds after which no round beyond those asked for is tried and no more processes are
     // started for workloads short of quiet rounds; the first processes share it evenly.
     double timeLimit = 60;

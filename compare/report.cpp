@@ -1,6 +1,8 @@
 // The report: the table on standard output and the JSON file.
 #include "compare/report.hpp"
 
+#include "routines/baseline.hpp"
+
 #include <cstdio>
 
 namespace {
@@ -19,9 +21,27 @@ std::string JsonText(const std::string& text) {
     std::string quoted = "\"";
     for (char c : text) {
         if (c == '"' || c == '\\') quoted += '\\';
+        // A brand string or a flag could hold a control byte; JSON takes none of them raw.
+        if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            quoted += escaped;
+            continue;
+        }
         quoted += c;
     }
     return quoted + "\"";
+}
+
+// The revision a side's code comes from.
+std::string SideRevision(const std::string& name) {
+    const std::size_t at = name.rfind('@');
+    if (at != std::string::npos) {
+        const std::string revision = name.substr(at + 1);
+        const char* const commit = BaselineCommit(revision.c_str());
+        if (commit) return revision + " = " + commit;
+    }
+    return "this build, " + ThisBuild().revision;
 }
 
 std::string JsonNumber(double value) {
@@ -32,8 +52,17 @@ std::string JsonNumber(double value) {
 
 } // namespace
 
+std::vector<MachineField> ReportContext(const Options& options, const std::string& peerWidth) {
+    std::vector<MachineField> context = MachineFields(ReadMachineFacts());
+    context.emplace_back("revision_a", SideRevision(options.a));
+    context.emplace_back("revision_b", SideRevision(options.b));
+    context.emplace_back("peer_width", peerWidth);
+    return context;
+}
+
 void PrintTable(const Options& options, const Routine& a, const Routine& b,
-                const Measurement& measurement, const std::vector<Figure>& figures) {
+                const Measurement& measurement, const std::vector<Figure>& figures,
+                const std::vector<MachineField>& context) {
     std::printf("instrbench_compare: B = %s against A = %s, ratio of ticks B / A (below 1: B is "
                 "faster)\n",
                 options.b.c_str(), options.a.c_str());
@@ -42,10 +71,14 @@ void PrintTable(const Options& options, const Routine& a, const Routine& b,
         more = " (and " + std::to_string(measurement.extra) +
                " more for the workloads short of quiet rounds)";
     std::printf("%d processes%s, %d placements (%s at %s; %s at %s bytes past a 64-byte line), %d "
-                "kept rounds each\n\n",
+                "kept rounds each\n",
                 options.processes, more.c_str(), measurement.placements, options.a.c_str(),
                 PlacementText(a).c_str(), options.b.c_str(), PlacementText(b).c_str(),
                 options.rounds);
+    // The machine above the table, so a report pasted alone still says where it was made.
+    for (const auto& [key, text] : context)
+        std::printf("%s: %s\n", key.c_str(), text.c_str());
+    std::printf("\n");
     std::printf("%-30s %-4s %7s %17s %17s %17s %7s  %s\n", "workload", "pair", "ratio",
                 "95% interval", "processes", "placements", "rounds", "verdict");
     for (const Figure& f : figures) {
@@ -90,11 +123,15 @@ void PrintTable(const Options& options, const Routine& a, const Routine& b,
                     options.contendedAbove);
 }
 
-bool WriteJson(const std::string& path, const Options& options,
-               const std::vector<Figure>& figures) {
+bool WriteJson(const std::string& path, const Options& options, const std::vector<Figure>& figures,
+               const std::vector<MachineField>& context) {
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr) return false;
-    std::fprintf(file, "[\n");
+    std::fprintf(file, "{\n\"context\": {\n");
+    for (std::size_t k = 0; k < context.size(); ++k)
+        std::fprintf(file, "  %s: %s%s\n", JsonText(context[k].first).c_str(),
+                     JsonText(context[k].second).c_str(), k + 1 < context.size() ? "," : "");
+    std::fprintf(file, "},\n\"figures\": [\n");
     for (std::size_t k = 0; k < figures.size(); ++k) {
         const Figure& f = figures[k];
         const bool self = f.pair == "A/A";
@@ -129,6 +166,6 @@ bool WriteJson(const std::string& path, const Options& options,
             number(f.placementSpread, f.hasPlacements).c_str(), placements.c_str(), f.rounds,
             f.dropped, k + 1 < figures.size() ? "," : "");
     }
-    std::fprintf(file, "]\n");
+    std::fprintf(file, "]\n}\n");
     return std::fclose(file) == 0;
 }

@@ -4,14 +4,25 @@
 #include "compare/options.hpp"
 #include "compare/rounds.hpp"
 #include "compare/statistics.hpp"
+#include "console/machine.hpp"
 
 #include <string>
 #include <vector>
 
-// On standard output: what was compared and how, a B/A and an A/A row for each workload, what
-// the verdicts mean, and whether the host was contended.
-void PrintTable(const Options& options, const Routine& a, const Routine& b,
-                const Measurement& measurement, const std::vector<Figure>& figures);
+// The machine and the build the report names: MachineFields, then the revision of each side
+// (revision_a, revision_b: "this build, " and the build's revision, or for "<name>@<revision>"
+// the commit the build resolved the revision to) and the library peers' width (peer_width, the
+// text RunPeersAt gave).
+std::vector<MachineField> ReportContext(const Options& options, const std::string& peerWidth);
 
-// The figures as a JSON array into the file `path`; false when it cannot be written.
-bool WriteJson(const std::string& path, const Options& options, const std::vector<Figure>& figures);
+// On standard output: what was compared and how, the machine (`context`, a "key: value" line
+// each), a B/A and an A/A row for each workload, what the verdicts mean, and whether the host
+// was contended.
+void PrintTable(const Options& options, const Routine& a, const Routine& b,
+                const Measurement& measurement, const std::vector<Figure>& figures,
+                const std::vector<MachineField>& context);
+
+// Into the file `path`, a JSON object: "context", `context`'s fields as strings, and "figures",
+// an array of the figures; false when it cannot be written.
+bool WriteJson(const std::string& path, const Options& options, const std::vector<Figure>& figures,
+               const std::vector<MachineField>& context);

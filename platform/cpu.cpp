@@ -37,3 +37,16 @@ void Serialise() {
 std::uint64_t ReadTimeStamp() {
     return __rdtsc();
 }
+
+std::uint64_t EnabledRegisterState() {
+    // XGETBV faults where the system has not set CR4.OSXSAVE, which CPUID.1:ECX bit 27 reports.
+    if ((Cpuid(1).ecx >> 27 & 1u) == 0) return 0;
+#if defined(_MSC_VER)
+    return _xgetbv(0);
+#else
+    // By its encoding, so no target flag (-mxsave) is needed for the intrinsic.
+    std::uint32_t low, high;
+    __asm__ volatile(".byte 0x0f, 0x01, 0xd0" : "=a"(low), "=d"(high) : "c"(0));
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+#endif
+}

@@ -68,6 +68,34 @@ void Serialise();
 // The 64-bit time-stamp counter (RDTSC).
 std::uint64_t ReadTimeStamp();
 
+// The register state the system saves for us (XCR0, read by XGETBV): bit 1 SSE, bit 2 AVX, bits
+// 5 to 7 AVX-512. 0 when the processor does not let programs read it (CPUID.1:ECX bit 27 clear,
+// so no AVX state is switched on either).
+std::uint64_t EnabledRegisterState();
+
+// The vector extensions a description of the machine names, each on or off.
+struct VectorExtensions {
+    bool sse2, sse42, avx, avx2, avx512f, avx512bw, avx512vl;
+};
+
+// The C library and its version as it reports itself ("glibc 2.36"), or as far as the build
+// knows it ("msvcrt, __MSVCRT_VERSION__ 0x700").
+std::string CLibraryText();
+
+// The extensions the C library says its own routines may use (glibc's CPU_FEATURE_ACTIVE,
+// after its tunables), in `active`; false when the library has no such account (msvcrt, a
+// glibc before 2.33), `active` then untouched.
+bool CLibraryActiveExtensions(VectorExtensions& active);
+
+// Sets the environment variable `name` to `value`, for this process and the programs it starts;
+// false when refused.
+bool SetEnvironment(const char* name, const char* value);
+
+// Replaces this process by its own program file (ProgramPath) started again with the
+// null-terminated `arguments`, under the environment as it now is, so the C library reads that
+// environment from the start. Returns only when it could not: on Windows always.
+void StartAgain(char* const* arguments);
+
 // The path of the running program's own file, for starting it again; empty when it cannot be
 // found.
 std::string ProgramPath();

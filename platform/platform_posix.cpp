@@ -11,6 +11,20 @@
 #include <initializer_list>
 
 #include <poll.h>
+#if defined(__GLIBC__)
+#include <gnu/libc-version.h>
+#if __has_include(<sys/platform/x86.h>)
+#if defined(__clang__)
+// glibc 2.36's header spells its functions' return type _Bool, which GCC takes in C++ and clang
+// does not.
+#define _Bool bool
+#include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
+#endif
+#endif
 #if defined(__linux__)
 #include <sched.h>
 #endif
@@ -442,4 +456,36 @@ std::int32_t RunChild(const char* const* arguments, std::string& output) {
     }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return -1;
+}
+
+std::string CLibraryText() {
+#if defined(__GLIBC__)
+    return std::string("glibc ") + gnu_get_libc_version();
+#else
+    return "a C library that does not name itself";
+#endif
+}
+
+bool CLibraryActiveExtensions(VectorExtensions& active) {
+#if defined(CPU_FEATURE_ACTIVE)
+    // What glibc's own ifuncs chose from: the processor's bits with the system's state and
+    // GLIBC_TUNABLES's glibc.cpu.hwcaps masks applied.
+    active = {CPU_FEATURE_ACTIVE(SSE2) != 0,    CPU_FEATURE_ACTIVE(SSE4_2) != 0,
+              CPU_FEATURE_ACTIVE(AVX) != 0,     CPU_FEATURE_ACTIVE(AVX2) != 0,
+              CPU_FEATURE_ACTIVE(AVX512F) != 0, CPU_FEATURE_ACTIVE(AVX512BW) != 0,
+              CPU_FEATURE_ACTIVE(AVX512VL) != 0};
+    return true;
+#else
+    (void)active;
+    return false;
+#endif
+}
+
+bool SetEnvironment(const char* name, const char* value) {
+    return setenv(name, value, 1) == 0;
+}
+
+void StartAgain(char* const* arguments) {
+    const std::string self = ProgramPath();
+    if (!self.empty()) execv(self.c_str(), arguments);
 }

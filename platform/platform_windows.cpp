@@ -7,6 +7,9 @@
 
 #include <conio.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 std::int32_t OutputWrite(const char* text, std::int32_t length) {
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD written = 0;
@@ -142,3 +145,33 @@ std::int32_t RunChild(const char* const* arguments, std::string& output) {
     CloseHandle(process.hThread);
     return known ? static_cast<std::int32_t>(code) : -1;
 }
+
+std::string CLibraryText() {
+    // The library's DLL reports no version to a program; what the headers built against say.
+#if defined(_UCRT)
+    return "ucrt";
+#elif defined(__MSVCRT_VERSION__)
+    char text[64];
+    std::snprintf(text, sizeof text, "msvcrt, __MSVCRT_VERSION__ 0x%X",
+                  static_cast<unsigned>(__MSVCRT_VERSION__));
+    return text;
+#elif defined(_MSC_VER)
+    char text[64];
+    std::snprintf(text, sizeof text, "the MSVC runtime, _MSC_VER %d", _MSC_VER);
+    return text;
+#else
+    return "msvcrt";
+#endif
+}
+
+bool CLibraryActiveExtensions(VectorExtensions&) {
+    return false; // msvcrt has one build of its searches and no switch for them
+}
+
+bool SetEnvironment(const char* name, const char* value) {
+    // Through the C runtime, so its getenv and the children it starts see the value too.
+    const std::string setting = std::string(name) + "=" + value;
+    return _putenv(setting.c_str()) == 0;
+}
+
+void StartAgain(char* const*) {}

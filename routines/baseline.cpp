@@ -26,6 +26,16 @@ struct Absence {
     const char* why;
 };
 
+struct Revision {
+    const char* revision;
+    const char* commit;
+};
+
+std::vector<Revision>& Revisions() {
+    static std::vector<Revision> revisions;
+    return revisions;
+}
+
 std::vector<Absence>& Absences() {
     static std::vector<Absence> absences;
     return absences;
@@ -67,4 +77,21 @@ const char* WhyNotListed(const char* name) {
         return "no baseline of that revision in this build: configure with "
                "-DINSTRBENCH_BASELINE=<revision>";
     return nullptr;
+}
+
+BaselineRevision::BaselineRevision(const char* revision, const char* commit) {
+    Revisions().push_back({revision, commit});
+}
+
+const char* BaselineCommit(const char* revision) {
+    for (const Revision& r : Revisions())
+        if (std::strcmp(r.revision, revision) == 0) return r.commit;
+    return nullptr;
+}
+
+std::string BaselineCommits() {
+    std::string text;
+    for (const Revision& r : Revisions())
+        text += (text.empty() ? "" : "; ") + std::string(r.revision) + " = " + r.commit;
+    return text;
 }

@@ -7,6 +7,7 @@
 #include "routines/routines.hpp"
 
 #include <cstdint>
+#include <string>
 
 // Lists `search` as `name` ("<of>@<revision>"), with today's model, contract and answers for
 // the entry `of`: the rules of a routine stay today's, only its code is the revision's. `reset`
@@ -33,3 +34,16 @@ struct BaselineAbsence {
 // Why the list has no entry `name` although it looks like a baseline's ("<name>@<revision>"),
 // or null when nothing is known of it.
 const char* WhyNotListed(const char* name);
+
+// A revision of INSTRBENCH_BASELINE and the commit the build resolved it to, whose sources its
+// routines were compiled from; the build registers one for each revision.
+struct BaselineRevision {
+    BaselineRevision(const char* revision, const char* commit);
+};
+
+// The commit of `revision` ("HEAD~1"), or null when this build has no baseline of that name.
+const char* BaselineCommit(const char* revision);
+
+// Every baseline revision of this build with its commit, "HEAD~1 = 819afdd3e0d2", "; " between;
+// empty when there is none.
+std::string BaselineCommits();

@@ -21,6 +21,8 @@ if(code EQUAL 0 OR NOT err MATCHES "'no-such-revision', which is not a revision"
     message(FATAL_ERROR "an unknown revision was not refused by name (${code}):\n${out}${err}")
 endif()
 
+execute_process(COMMAND git -C ${SOURCE} rev-parse --short=12 HEAD OUTPUT_VARIABLE head
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY}/known -G ${GENERATOR}
                         -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release
                         -DINSTRBENCH_TESTS=OFF "-DINSTRBENCH_BASELINE=HEAD;${root}"
@@ -42,6 +44,11 @@ execute_process(COMMAND ${compare} InstrQV@HEAD InstrQV --workload=^Mainstr/sum$
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT (code EQUAL 0 OR code EQUAL 3) OR NOT out MATCHES "A = InstrQV@HEAD")
     message(FATAL_ERROR "InstrQV@HEAD against InstrQV did not run (${code}):\n${out}${err}")
+endif()
+# The header names the commit HEAD was resolved to for side A (taken before the configure), and
+# this build for side B.
+if(NOT out MATCHES "\nrevision_a: HEAD = ${head}\n" OR NOT out MATCHES "\nrevision_b: this build, ")
+    message(FATAL_ERROR "the header does not give HEAD's commit ${head} for A and this build for B:\n${out}")
 endif()
 execute_process(COMMAND ${compare} InstrQV@${root} InstrQV --workload=^Mainstr/sum$ --rounds=3
                         --processes=1 --placements=1

@@ -47,7 +47,7 @@ execute_process(COMMAND ${BENCH} --benchmark_filter=NoSuchRoutine --help
 if(NOT code EQUAL 0)
     string(APPEND failures "--help ended with ${code}:\n${out}${err}\n")
 endif()
-foreach(said "\n  --text=FILE +adds" "\n  --help +prints" "\n  --benchmark_repetitions=N"
+foreach(said "\n  --text=FILE +adds" "\n  --peer-width=WIDTH +runs" "\n  --help +prints" "\n  --benchmark_repetitions=N"
              "Google Benchmark's flags:\n.*--benchmark_list_tests")
     if(NOT out MATCHES "${said}")
         string(APPEND failures "--help does not say '${said}':\n${out}${err}\n")

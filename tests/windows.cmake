@@ -63,6 +63,17 @@ set_tests_properties(windows.compare PROPERTIES
     TIMEOUT 600
     ENVIRONMENT "WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wineprefix;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
 
+# The Windows build names the machine and its C library, and takes no width but native for
+# msvcrt's searches.
+add_test(NAME windows.machine_named
+         COMMAND ${CMAKE_COMMAND} -DCOMPARE=${windows_dir}/instrbench_compare.exe
+                 -DRUNNER=${INSTRBENCH_WINE} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/windows_machine
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/check_machine_named.cmake)
+set_tests_properties(windows.machine_named PROPERTIES
+    LABELS windows
+    TIMEOUT 600
+    ENVIRONMENT "WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wineprefix;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+
 # The --text files of the Windows build, a folder among them: refused by name, or read as far as
 # a workload uses them.
 add_test(NAME windows.text_input
