@@ -26,7 +26,7 @@ void ShowProgress(Progress& progress, const std::string& text) {
     const std::string pad(progress.width > text.size() ? progress.width - text.size() : 0, ' ');
     std::fprintf(stderr, "\r%s%s\r", text.c_str(), pad.c_str());
     std::fflush(stderr);
-    progress.width = text.size();
+    progress.width = text.size() + pad.size();
 }
 
 void ClearProgress(Progress& progress) {
@@ -38,10 +38,11 @@ void ClearProgress(Progress& progress) {
 
 } // namespace
 
-std::string ProgressText(int k, int n, std::size_t workloads, double secondsLeft) {
+std::string ProgressText(int k, int n, std::size_t workloads, double secondsLeft, bool atMost) {
     char text[160];
-    std::snprintf(text, sizeof text, "process %d of %d, %zu workload%s, about %.0f s left", k, n,
-                  workloads, workloads == 1 ? "" : "s", std::ceil(std::max(0.0, secondsLeft)));
+    std::snprintf(text, sizeof text, "process %d of %d, %zu workload%s, %s %.0f s left", k, n,
+                  workloads, workloads == 1 ? "" : "s", atMost ? "at most" : "about",
+                  std::ceil(std::max(0.0, secondsLeft)));
     return text;
 }
 
@@ -60,7 +61,7 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
         started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
     Progress progress{ErrorIsTerminal()};
     // The seconds a run has left: those of the processes still to come at the pace of those
-    // that ran, and no more than the limit leaves.
+    // that ran, and no more than the limit leaves (all it can say before the first has run).
     auto secondsLeft = [&](int done, int toCome) {
         const double spent =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -116,7 +117,8 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
             started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                           limit * (children + 1) / options.processes);
         ShowProgress(progress, ProgressText(children + 1, options.processes, tasks.size(),
-                                            secondsLeft(children, options.processes - children)));
+                                            secondsLeft(children, options.processes - children),
+                                            children == 0));
         std::int32_t code = 0;
         if (!runChild(children, all, until, code)) {
             ClearProgress(progress);
@@ -137,7 +139,7 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
         if (short_.empty()) break;
         std::int32_t code = 0;
         ShowProgress(progress, ProgressText(children + 1, options.processes + extra + 1,
-                                            short_.size(), secondsLeft(children, 1)));
+                                            short_.size(), secondsLeft(children, 1), false));
         if (!runChild(children, short_, stop, code)) {
             ClearProgress(progress);
             if (code == ExitWrongResult) return ExitWrongResult;

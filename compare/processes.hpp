@@ -21,5 +21,5 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
                        Measurement& measurement);
 
 // The progress line while process k of n measures `workloads` workloads: "process 2 of 8, 14
-// workloads, about 30 s left".
-std::string ProgressText(int k, int n, std::size_t workloads, double secondsLeft);
+// workloads, about 30 s left", or "at most" when `secondsLeft` is only the time limit's.
+std::string ProgressText(int k, int n, std::size_t workloads, double secondsLeft, bool atMost);

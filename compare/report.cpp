@@ -89,7 +89,7 @@ void PrintTable(const Options& options, const Routine& a, const Routine& b,
                     "trusted\n",
                     options.contendedAbove);
     // The time limit cut the run: what of it ran.
-    if (measurement.ran < options.processes || measurement.stopped > 0) {
+    if (CutByTimeLimit(options, measurement)) {
         std::size_t ran = 0;
         for (const auto& processes : measurement.byTask)
             for (const ProcessTask& process : processes)

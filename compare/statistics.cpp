@@ -140,8 +140,8 @@ bool Contended(const Options& options, const Measurement& measurement, std::size
                         static_cast<double>(r.probe) <=
                             options.contendedAbove * static_cast<double>(measurement.probeFloor);
             }
-        // A run the limit did not cut tried at least the rounds asked for.
-        if (3 * kept < 2 * std::min(wanted, tried)) return true;
+        const bool cut = CutByTimeLimit(options, measurement);
+        if (3 * kept < 2 * (cut ? std::min(wanted, tried) : wanted)) return true;
     }
     return false;
 }

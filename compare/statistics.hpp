@@ -24,6 +24,12 @@ struct Measurement {
     int ran = 0, stopped = 0;
 };
 
+// Whether the time limit cut the run: a process of --processes did not run, or one that ran
+// was stopped short.
+inline bool CutByTimeLimit(const Options& options, const Measurement& measurement) {
+    return measurement.ran < options.processes || measurement.stopped > 0;
+}
+
 // The fewest kept rounds whose extremes make a 95 % interval of their median: with 5, both
 // extremes fall on one side of the median 1 time in 16.
 inline constexpr std::size_t FewestForInterval = 6;
