@@ -20,11 +20,13 @@ void Usage() {
 
 namespace {
 
-// The options a user gives, one line each in --help. The parent gives its children --child,
-// --probe-steps, --probe-floor, --only and --deadline as well; --help names them in one line.
+// The options a user gives, one line each in --help, RANGE in it standing for `range`. The
+// parent gives its children --child, --probe-steps, --probe-floor, --only, --deadline and --stop
+// as well; --help names them in one line.
 struct OptionLine {
     const char* option;
     const char* says;
+    const Range* range = nullptr;
 };
 const OptionLine UserOptions[] = {
     {"--workload REGEX", "workloads whose names REGEX finds (default: Mainstr/sum, Mainstr/sum_x,"
@@ -34,14 +36,17 @@ const OptionLine UserOptions[] = {
                              "workload"},
     {"--text=FILE", "adds a text: FILE's first TEXTBOUND bytes at most, up to a zero byte; "
                     "repeatable"},
-    {"--rounds=N", "kept rounds per placement per process, 1 to 100000 (ROUNDS)"},
-    {"--processes=N", "measuring processes, 1 to 100000 (PROCESSES)"},
-    {"--placements=N", "placements of each routine used, 1 to 100000 (every one built)"},
+    {"--rounds=N", "kept rounds per placement per process, RANGE (ROUNDS)", &RoundsRange},
+    {"--processes=N", "measuring processes, RANGE (PROCESSES)", &ProcessesRange},
+    {"--placements=N", "placements of each routine used, RANGE (every one built)",
+     &PlacementsRange},
     {"--contended-above=X", "drops rounds whose probe took over X (1 or more) times the lowest "
                             "(1.15)"},
     {"--stay", "keeps each process's rounds on the processor it started on"},
-    {"--time-limit=S", "seconds, 0 to 1000000, after which no round beyond those asked for "
-                       "starts (60)"},
+    {"--time-limit=S",
+     "seconds of measuring, RANGE, after which no process or round starts "
+     "(TIMELIMIT)",
+     &TimeLimitRange},
     {"--peer-width=WIDTH", "runs the C library's peers (strstr, memmem) at native, avx2 or sse2 "
                            "width (glibc only; native)"},
     {"--help", "prints this and ends with code 0"},
@@ -60,6 +65,7 @@ const ValueOption ValueOptions[] = {
     {"--placements", "N"},   {"--child", "K"},
     {"--probe-steps", "N"},  {"--probe-floor", "N"},
     {"--only", "I,J,..."},   {"--deadline", "MS"},
+    {"--stop", "MS"},
 };
 // Tried after them; an entry of its own, so the table above keeps its columns.
 const ValueOption PeerWidthOption = {"--peer-width", "WIDTH"};
@@ -87,8 +93,8 @@ bool TakeValue(int argc, char** argv, int& i, const ValueOption& option, std::st
     }
     if (!value.empty()) return true;
     if (arg[length] == '=')
-        std::fprintf(stderr, "instrbench_compare: %s gives no value (%s=%s)\n", arg, option.name,
-                     option.value);
+        std::fprintf(stderr, "instrbench_compare: %s needs a value, and %s gives none (%s=%s)\n",
+                     option.name, arg, option.name, option.value);
     else if (after && std::strncmp(after, "--", 2) == 0)
         std::fprintf(stderr, "instrbench_compare: %s needs a value, not the option %s (%s=%s)\n",
                      option.name, after, option.name, option.value);
@@ -135,6 +141,10 @@ bool Refuse(const char* option, const char* what, const std::string& value) {
     return false;
 }
 
+std::string RangeText(const Range& range) {
+    return std::to_string(range.least) + " to " + std::to_string(range.most);
+}
+
 // Reads the value of `option` into `options`; false, having said why, when it is not one.
 bool TakeOption(const char* option, const std::string& value, Options& options) {
     const std::string_view name = option;
@@ -150,16 +160,18 @@ bool TakeOption(const char* option, const std::string& value, Options& options) 
         if (!ParseReal(value, 0, std::numeric_limits<double>::max(), options.failIfSlower))
             return Refuse(option, "a percentage of 0 or more", value);
     } else if (name == "--time-limit") {
-        // A million seconds, some twelve days, and no more: the limit becomes a time point in
-        // the steady clock's nanoseconds.
-        if (!ParseReal(value, 0, 1e6, options.timeLimit))
-            return Refuse(option, "seconds, 0 to 1000000", value);
+        if (!ParseReal(value, static_cast<double>(TimeLimitRange.least),
+                       static_cast<double>(TimeLimitRange.most), options.timeLimit))
+            return Refuse(option, ("seconds, " + RangeText(TimeLimitRange)).c_str(), value);
     } else if (name == "--contended-above") {
         if (!ParseReal(value, 1, std::numeric_limits<double>::max(), options.contendedAbove))
             return Refuse(option, "a factor of 1 or more", value);
     } else if (name == "--rounds" || name == "--processes" || name == "--placements") {
-        if (!ParseWhole(value, 1, 100000, whole))
-            return Refuse(option, "a count from 1 to 100000", value);
+        const Range& range = name == "--rounds"      ? RoundsRange
+                             : name == "--processes" ? ProcessesRange
+                                                     : PlacementsRange;
+        if (!ParseWhole(value, range.least, range.most, whole))
+            return Refuse(option, ("a count from " + RangeText(range)).c_str(), value);
         (name == "--rounds"      ? options.rounds
          : name == "--processes" ? options.processes
                                  : options.placements) = static_cast<int>(whole);
@@ -183,6 +195,14 @@ bool TakeOption(const char* option, const std::string& value, Options& options) 
         if (!ParseWhole(value, 1, 1000000000, whole))
             return Refuse(option, "milliseconds from 1 to 1000000000", value);
         options.deadline = whole;
+    } else if (name == "--stop") {
+        // Milliseconds from now in the steady clock, within the longest time limit.
+        if (!ParseWhole(value, 1, TimeLimitRange.most * 1000, whole))
+            return Refuse(
+                option,
+                ("milliseconds from 1 to " + std::to_string(TimeLimitRange.most * 1000)).c_str(),
+                value);
+        options.stop = whole;
     }
     return true;
 }
@@ -197,23 +217,28 @@ void Help() {
         std::string says = line.says;
         // The defaults and the bound as the program has them, so the help cannot go stale.
         const Options defaults;
+        char timeLimit[32];
+        std::snprintf(timeLimit, sizeof timeLimit, "%g", defaults.timeLimit);
         const std::pair<const char*, std::string> values[] = {
             {"TEXTBOUND", std::to_string(TextFileBound)},
             {"ROUNDS", std::to_string(defaults.rounds)},
-            {"PROCESSES", std::to_string(defaults.processes)}};
+            {"PROCESSES", std::to_string(defaults.processes)},
+            {"TIMELIMIT", timeLimit},
+            {"RANGE", line.range ? RangeText(*line.range) : std::string()}};
         for (const auto& [name, value] : values) {
             const std::size_t at = says.find(name);
             if (at != std::string::npos) says.replace(at, std::strlen(name), value);
         }
         std::printf("  %-22s %s\n", line.option, says.c_str());
     }
-    std::printf("  --child, --probe-steps, --probe-floor, --only, --deadline: given to the "
-                "measuring processes\n");
+    std::printf("  --child, --probe-steps, --probe-floor, --only, --deadline, --stop: given to "
+                "the measuring processes\n");
     std::printf("Exit codes: 0 measured, 1 bad input, 2 a wrong result, 3 a contended host, 4 "
                 "--fail-if-slower tripped.\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
+    options.read = std::chrono::steady_clock::now();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             options.help = true;

@@ -5,6 +5,7 @@
 #include "routines/peer_width.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,10 +37,15 @@ struct Options {
     int child = -1;     // the child's index, in a child process
     // In a child: the probe's steps, the lowest probe the processes before it saw, the tasks to
     // measure (indices among the chosen ones; empty: all), and the milliseconds after which it
-    // tries no more rounds than asked for (0: no such time).
+    // tries no more rounds than asked for (0: no such time), and those after which it starts
+    // no round at all: the time limit's end (0: none).
     std::uint64_t probeSteps = 0, probeFloor = 0;
     std::vector<std::size_t> only;
     std::uint64_t deadline = 0;
+    std::uint64_t stop = 0;
+    // When the command line was read: --deadline and --stop count from it, so that a child's
+    // start-up (drawing the texts' patterns) is inside them.
+    std::chrono::steady_clock::time_point read;
     // A round whose probe took this many times the lowest probe of any process ran on a
     // contended host and is dropped.
     double contendedAbove = 1.15;
@@ -47,10 +53,27 @@ struct Options {
     bool help = false; // --help: print the options and end
     // --peer-width: the width the C library's peers run at (routines/peer_width.hpp).
     PeerWidth peerWidth = PeerWidth::Native;
-    // Seconds after which no round beyond those asked for is tried and no more processes are
-    // started for workloads short of quiet rounds; the first processes share it evenly.
+    // Seconds of measuring, after which no process and no round starts; before it, the first
+    // processes share it evenly, each trying no more rounds than asked for once its share is
+    // spent, and processes for workloads short of quiet rounds start only within it.
     double timeLimit = 60;
 };
+
+// The ranges the counts and the time limit are held to, for the parser and --help alike.
+struct Range {
+    std::uint64_t least, most;
+};
+// 3 kept rounds at a placement are the fewest that set a process's figure; a thousand are a
+// hundred times the default.
+inline constexpr Range RoundsRange{3, 1000};
+// Every process starts the program again and draws the texts' patterns (a quarter of a second
+// a text), and an interval narrows with the square root of the rounds: 200 processes give it a
+// fifth of the width of the default 8.
+inline constexpr Range ProcessesRange{1, 200};
+// The offsets past a 64-byte line a routine can be built at: no more than 64 differ.
+inline constexpr Range PlacementsRange{1, 64};
+// A second to a day.
+inline constexpr Range TimeLimitRange{1, 86400};
 
 // The A/A check has half as many rounds: it only has to show the noise.
 inline int AgainstItselfRounds(int rounds) {

@@ -7,8 +7,44 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
+
+namespace {
+
+// The progress line on standard error when it is a terminal, rewritten in place before each
+// process starts and cleared at the end; the cursor is left at its start, so that a message of
+// a child's writes over it. Standard output keeps the report alone.
+struct Progress {
+    bool shown = false;
+    std::size_t width = 0; // of the line on the terminal now
+};
+
+void ShowProgress(Progress& progress, const std::string& text) {
+    if (!progress.shown) return;
+    const std::string pad(progress.width > text.size() ? progress.width - text.size() : 0, ' ');
+    std::fprintf(stderr, "\r%s%s\r", text.c_str(), pad.c_str());
+    std::fflush(stderr);
+    progress.width = text.size() + pad.size();
+}
+
+void ClearProgress(Progress& progress) {
+    if (!progress.shown || progress.width == 0) return;
+    std::fprintf(stderr, "%s\r", std::string(progress.width, ' ').c_str());
+    std::fflush(stderr);
+    progress.width = 0;
+}
+
+} // namespace
+
+std::string ProgressText(int k, int n, std::size_t workloads, double secondsLeft, bool atMost) {
+    char text[160];
+    std::snprintf(text, sizeof text, "process %d of %d, %zu workload%s, %s %.0f s left", k, n,
+                  workloads, workloads == 1 ? "" : "s", atMost ? "at most" : "about",
+                  std::ceil(std::max(0.0, secondsLeft)));
+    return text;
+}
 
 int MeasureInProcesses(int argc, char** argv, const Options& options, const Routine& a,
                        const Routine& b, const std::vector<const Task*>& tasks,
@@ -20,6 +56,18 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
     std::uint64_t& probeFloor = measurement.probeFloor;
     const auto started = std::chrono::steady_clock::now();
     const auto limit = std::chrono::duration<double>(options.timeLimit);
+    // After it no process starts, and a process that runs then starts no more rounds.
+    const auto stop =
+        started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
+    Progress progress{ErrorIsTerminal()};
+    // The seconds a run has left: those of the processes still to come at the pace of those
+    // that ran, and no more than the limit leaves (all it can say before the first has run).
+    auto secondsLeft = [&](int done, int toCome) {
+        const double spent =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double left = options.timeLimit - spent;
+        return done > 0 ? std::min(left, spent / done * toCome) : left;
+    };
     // Runs child k on the tasks `only` (indices into `tasks`), to try no more rounds than asked
     // for after `until`; false when it failed.
     auto runChild = [&](int k, const std::vector<std::size_t>& only,
@@ -35,9 +83,11 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
         for (std::size_t t : only)
             list.append(list.empty() ? "" : ",").append(std::to_string(t));
         if (only.size() < tasks.size()) arguments.push_back("--only=" + list);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            until - std::chrono::steady_clock::now());
+        const auto now = std::chrono::steady_clock::now();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
         arguments.push_back("--deadline=" + std::to_string(std::max<long long>(1, left.count())));
+        const auto toStop = std::chrono::duration_cast<std::chrono::milliseconds>(stop - now);
+        arguments.push_back("--stop=" + std::to_string(std::max<long long>(1, toStop.count())));
         std::vector<const char*> pointers;
         for (const std::string& argument : arguments)
             pointers.push_back(argument.c_str());
@@ -46,6 +96,8 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
         code = RunChild(pointers.data(), output);
         std::vector<ProcessTask> mine(only.size());
         if (code != ExitDone || !ParseChild(output, mine)) return false;
+        measurement.stopped += std::any_of(mine.begin(), mine.end(),
+                                           [](const ProcessTask& task) { return task.stopped; });
         for (std::size_t j = 0; j < only.size(); ++j) {
             for (const Round& r : mine[j].rounds)
                 probeFloor = std::min(probeFloor, r.probe);
@@ -58,18 +110,24 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
         all[t] = t;
     int children = 0;
     int& extra = measurement.extra;
-    for (; children < options.processes; ++children) {
+    // Past the limit no more of them start: the report says the limit cut the run.
+    for (; children < options.processes && std::chrono::steady_clock::now() < stop; ++children) {
         // The first processes share the time limit evenly.
         const auto until =
             started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                           limit * (children + 1) / options.processes);
+        ShowProgress(progress, ProgressText(children + 1, options.processes, tasks.size(),
+                                            secondsLeft(children, options.processes - children),
+                                            children == 0));
         std::int32_t code = 0;
         if (!runChild(children, all, until, code)) {
+            ClearProgress(progress);
             if (code == ExitWrongResult) return ExitWrongResult;
             std::fprintf(stderr, "instrbench_compare: measuring process %d failed (exit %d)\n",
                          children, code);
             return ExitBadInput;
         }
+        measurement.ran = children + 1;
     }
     // Waves of contention on a shared host can leave a workload short of quiet rounds. More
     // processes measure just those workloads, up to as many again as asked for, started while
@@ -80,9 +138,10 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
             if (Contended(options, measurement, t)) short_.push_back(t);
         if (short_.empty()) break;
         std::int32_t code = 0;
-        const auto until =
-            started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
-        if (!runChild(children, short_, until, code)) {
+        ShowProgress(progress, ProgressText(children + 1, options.processes + extra + 1,
+                                            short_.size(), secondsLeft(children, 1), false));
+        if (!runChild(children, short_, stop, code)) {
+            ClearProgress(progress);
             if (code == ExitWrongResult) return ExitWrongResult;
             std::fprintf(stderr, "instrbench_compare: measuring process %d failed (exit %d)\n",
                          children, code);
@@ -91,5 +150,6 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
         ++children;
         ++extra;
     }
+    ClearProgress(progress);
     return ExitDone;
 }

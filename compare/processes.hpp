@@ -7,11 +7,19 @@
 #include "compare/rounds.hpp"
 #include "compare/statistics.hpp"
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
-// Every task's rounds from the children into `measurement`. ExitDone; ExitWrongResult when a
-// child found a wrong result; ExitBadInput, having said which, when a child failed otherwise
-// (its exit code, or output that does not read as a child's lines).
+// Every task's rounds from the children into `measurement`, for no longer than the time limit
+// (measurement.ran and .stopped say whether it cut them), with a progress line on standard
+// error while it is a terminal. ExitDone; ExitWrongResult when a child found a wrong result;
+// ExitBadInput, having said which, when a child failed otherwise (its exit code, or output that
+// does not read as a child's lines).
 int MeasureInProcesses(int argc, char** argv, const Options& options, const Routine& a,
                        const Routine& b, const std::vector<const Task*>& tasks,
                        Measurement& measurement);
+
+// The progress line while process k of n measures `workloads` workloads: "process 2 of 8, 14
+// workloads, about 30 s left", or "at most" when `secondsLeft` is only the time limit's.
+std::string ProgressText(int k, int n, std::size_t workloads, double secondsLeft, bool atMost);

@@ -12,6 +12,7 @@ namespace {
 // names its kind.
 constexpr char TaskShape[] = "task %s %zu %zu\n";
 constexpr char RoundShape[] = "round %d %d %llu %llu %llu %llu %llu\n";
+constexpr char StoppedShape[] = "stopped\n";
 constexpr char EndShape[] = "end %s\n";
 constexpr char Enough[] = "enough";
 constexpr char Contended[] = "contended";
@@ -25,7 +26,7 @@ template <typename... Values> std::string Line(const char* shape, Values... valu
 
 // The first word of `shape`: the kind of line it gives.
 std::string Kind(const char* shape) {
-    return std::string(shape, std::strcspn(shape, " "));
+    return std::string(shape, std::strcspn(shape, " \n"));
 }
 
 } // namespace
@@ -45,6 +46,10 @@ std::string RoundLine(int self, int placement, const std::uint64_t (&ticks)[5]) 
         RoundShape, self, placement, static_cast<unsigned long long>(ticks[0]),
         static_cast<unsigned long long>(ticks[1]), static_cast<unsigned long long>(ticks[4]),
         static_cast<unsigned long long>(ticks[2]), static_cast<unsigned long long>(ticks[3]));
+}
+
+std::string StoppedLine() {
+    return StoppedShape;
 }
 
 std::string EndLine(bool enough) {
@@ -76,6 +81,9 @@ bool ParseChild(const std::string& output, std::vector<ProcessTask>& tasks) {
                 return false;
             const std::uint64_t ticks[5] = {read[0], read[1], read[2], read[3], read[4]};
             tasks[begun - 1].rounds.push_back(MakeRound(self, placement, ticks));
+        } else if (kind == Kind(StoppedShape)) {
+            if (!open || line + "\n" != StoppedLine()) return false;
+            tasks[begun - 1].stopped = true;
         } else if (kind == Kind(EndShape)) {
             const std::string ended = line + "\n";
             const bool enough = ended == EndLine(true);

@@ -3,6 +3,7 @@
 //
 //   task <workload> <calls> <calls per sample>
 //   round <1 in an A/A round, else 0> <placement> <probe> <A> <A> <other> <other>   (each round)
+//   stopped                                      (when the time limit's end stopped its rounds)
 //   end <enough | contended>
 //
 // The round line's figures are ticks: the probe's, A's two samples and the other's two (B's, or
@@ -31,17 +32,20 @@ Round MakeRound(int self, int placement, const std::uint64_t (&ticks)[5]);
 // One process's rounds of one task, read from its lines.
 struct ProcessTask {
     std::vector<Round> rounds;
-    bool enough = false; // its end line's word: every placement kept the rounds asked for
+    bool enough = false;  // its end line's word: every placement kept the rounds asked for
+    bool stopped = false; // the time limit's end came before the rounds asked for were taken
 };
 
 // The lines, each with its line end: a task's first, one for each of its rounds (`ticks` as
 // MakeRound takes them), and its last.
 std::string TaskLine(const std::string& workload, std::size_t calls, std::size_t perSample);
 std::string RoundLine(int self, int placement, const std::uint64_t (&ticks)[5]);
+std::string StoppedLine();
 std::string EndLine(bool enough);
 
 // Reads one child's lines into `tasks`, one for each task it measured, in the order it measured
 // them. False when the output is not as the child writes it: a round line that does not read,
-// a round outside a task, a task without its end line, or more or fewer tasks than `tasks` holds.
+// a round or stopped line outside a task, a task without its end line, or more or fewer tasks
+// than `tasks` holds.
 // Lines of no kind here are passed over.
 bool ParseChild(const std::string& output, std::vector<ProcessTask>& tasks);

@@ -384,11 +384,13 @@ bool TimeBatch(const Placed& placed, const Prepared& prepared,
 
 // A child's measurement of one task: rounds at every placement until each has `rounds` kept ones
 // (probe within options.contendedAbove of `probeFloor`, the lowest probe seen in this process or
-// by the parent), or RoundLimitFactor times as many were tried. Prints its lines for the parent:
-// the task's, one per round and its end (compare/protocol.hpp).
+// by the parent), or RoundLimitFactor times as many were tried; after `deadline` no more than
+// asked for are tried, and after `stop` none. Prints its lines for the parent: the task's, one
+// per round, whether the stop cut them short, and its end (compare/protocol.hpp).
 int MeasureTask(const Options& options, const Routine& a, const Routine& b, const Task& task,
                 std::uint64_t probeSteps, std::uint64_t& probeFloor, Processors& processors,
-                std::chrono::steady_clock::time_point deadline) {
+                std::chrono::steady_clock::time_point deadline,
+                std::chrono::steady_clock::time_point stop) {
     std::vector<SearchCall> calls;
     for (const SearchCall& call : task.calls)
         if (Serves(*a.entry, call) && Serves(*b.entry, call)) calls.push_back(call);
@@ -441,6 +443,7 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
     Shuffle shuffle{0x2545F4914F6CDD1Dull ^ static_cast<std::uint64_t>(options.child)};
     const std::size_t warm = std::min(count, n); // every distinct call of a batch, once
     bool enough = true;
+    bool stopped = false; // the stop came while rounds were still wanted
     // The rounds move to the next quiet processor with each stint and after a contended round.
     std::int32_t processor = -1; // where the rounds run now; -1: where the system puts them
     auto moveOn = [&] {
@@ -500,10 +503,14 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
                 auto& mine = rounds[static_cast<std::size_t>(p)];
                 int& r = tried[static_cast<std::size_t>(p)];
                 std::uint64_t ticks[5] = {};
-                // Past the deadline a placement tries no more rounds than its share asks for.
+                // Past the deadline a placement tries no more rounds than its share asks for;
+                // past the stop it starts none.
                 auto more = [&] {
-                    return kept(mine) < share && r < tries &&
-                           (r < share || std::chrono::steady_clock::now() < deadline);
+                    const auto now = std::chrono::steady_clock::now();
+                    if (kept(mine) >= share || r >= tries || (r >= share && now >= deadline))
+                        return false;
+                    stopped = stopped || now >= stop;
+                    return now < stop;
                 };
                 if (more() && !runRound(self, p, r, ticks)) return ExitWrongResult;
                 for (; more(); ++r) {
@@ -531,6 +538,7 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
         for (const auto& mine : rounds)
             enough = enough && kept(mine) >= wanted;
     }
+    if (stopped) std::fputs(StoppedLine().c_str(), stdout);
     std::fputs(EndLine(enough).c_str(), stdout);
     std::fflush(stdout);
     return ExitDone;
@@ -549,14 +557,17 @@ int MeasureTasks(const Options& options, const Routine& a, const Routine& b,
     std::uint64_t floor = options.probeFloor > 0 ? options.probeFloor : ~std::uint64_t{0};
     Processors processors;
     if (!options.stay) FindQuietProcessors(processors, steps, options.contendedAbove, floor);
-    const auto deadline = options.deadline > 0 ? std::chrono::steady_clock::now() +
-                                                     std::chrono::milliseconds(options.deadline)
+    const auto read = options.read;
+    const auto deadline = options.deadline > 0 ? read + std::chrono::milliseconds(options.deadline)
                                                : std::chrono::steady_clock::time_point::max();
+    const auto stop = options.stop > 0 ? read + std::chrono::milliseconds(options.stop)
+                                       : std::chrono::steady_clock::time_point::max();
     for (std::size_t t = 0; t < tasks.size(); ++t) {
         if (!options.only.empty() &&
             std::find(options.only.begin(), options.only.end(), t) == options.only.end())
             continue;
-        const int code = MeasureTask(options, a, b, *tasks[t], steps, floor, processors, deadline);
+        const int code =
+            MeasureTask(options, a, b, *tasks[t], steps, floor, processors, deadline, stop);
         if (code != ExitDone) return code;
     }
     RunOnAnyProcessor();

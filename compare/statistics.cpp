@@ -132,13 +132,16 @@ bool Contended(const Options& options, const Measurement& measurement, std::size
         const std::size_t wanted =
             static_cast<std::size_t>((self ? AgainstItselfRounds(options.rounds) : options.rounds) *
                                      measurement.placements * options.processes);
-        std::size_t kept = 0;
+        std::size_t kept = 0, tried = 0;
         for (const ProcessTask& process : measurement.byTask[t])
-            for (const Round& r : process.rounds)
+            for (const Round& r : process.rounds) {
+                tried += r.self == self;
                 kept += r.self == self &&
                         static_cast<double>(r.probe) <=
                             options.contendedAbove * static_cast<double>(measurement.probeFloor);
-        if (3 * kept < 2 * wanted) return true;
+            }
+        const bool cut = CutByTimeLimit(options, measurement);
+        if (3 * kept < 2 * (cut ? std::min(wanted, tried) : wanted)) return true;
     }
     return false;
 }

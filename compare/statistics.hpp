@@ -19,7 +19,16 @@ struct Measurement {
     std::uint64_t probeFloor = ~std::uint64_t{0}; // the lowest probe of any process
     int placements = 0;                           // the placements the rounds ran at
     int extra = 0; // processes started beyond --processes, for workloads short of quiet rounds
+    // The processes of --processes that ran (all, unless the time limit came first), and those
+    // of every process that ran whose rounds the time limit's end stopped short.
+    int ran = 0, stopped = 0;
 };
+
+// Whether the time limit cut the run: a process of --processes did not run, or one that ran
+// was stopped short.
+inline bool CutByTimeLimit(const Options& options, const Measurement& measurement) {
+    return measurement.ran < options.processes || measurement.stopped > 0;
+}
 
 // The fewest kept rounds whose extremes make a 95 % interval of their median: with 5, both
 // extremes fall on one side of the median 1 time in 16.
@@ -69,7 +78,8 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
                   std::uint64_t floor, bool againstItself, int placements);
 
 // Contended: fewer than two thirds of the rounds asked for (of B/A or of A/A) of task `t` had
-// their probe near the floor of all the processes.
+// their probe near the floor of all the processes. Where the time limit cut the run short of
+// the rounds asked for, two thirds of those it tried.
 bool Contended(const Options& options, const Measurement& measurement, std::size_t t);
 
 // The B/A and the A/A figure of each of `tasks`, in their order; both of a contended task have

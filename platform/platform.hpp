@@ -48,6 +48,10 @@ void RunOnAnyProcessor();
 // shows no unread keys. Off a terminal, nothing.
 void StartConsole();
 
+// Whether standard error is a terminal (a console on Windows), where a line rewritten in place
+// reads as progress; false when it is a file or a pipe, or cannot be told.
+bool ErrorIsTerminal();
+
 // Ends the process at once with `code`, after giving the terminal its own mode back; nothing is
 // printed or released after it.
 [[noreturn]] void EndProcess(std::int32_t code);

@@ -415,6 +415,10 @@ void EndProcess(std::int32_t code) {
     std::exit(code);
 }
 
+bool ErrorIsTerminal() {
+    return isatty(STDERR_FILENO) == 1;
+}
+
 std::string ProgramPath() {
     char path[4096];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);

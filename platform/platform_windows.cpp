@@ -77,6 +77,12 @@ void EndProcess(std::int32_t code) {
     ExitProcess(static_cast<UINT>(code));
 }
 
+bool ErrorIsTerminal() {
+    // A console handle has a console mode; a file, a pipe or NUL has none.
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
 std::string ProgramPath() {
     char path[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);

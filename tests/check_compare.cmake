@@ -3,7 +3,8 @@
 # on a contended host, never otherwise; one with no room above the probe's floor ends with 3.
 # MODE=bad_input: each bad input ends with code 1 and a message that names it (the --text files
 # are check_text_input.cmake's), and --help ends with 0. MODE=wrong (COMPARE the selftest build): a wrong routine ends the run
-# with code 2 before anything is timed.
+# with code 2 before anything is timed. MODE=time_limit: the limit holds whatever the processes
+# and rounds asked for, and the report says that it cut the run.
 set(run ${RUNNER} ${COMPARE})
 
 function(expect_failure code pattern)
@@ -103,9 +104,9 @@ elseif(MODE STREQUAL "bad_input")
     # nothing goes first, so that a value wrongly taken ends the run at once.
     set(nothing "--workload=^NoSuchWorkload$")
     foreach(option workload json text fail-if-slower time-limit contended-above rounds processes
-                   placements child probe-steps probe-floor only deadline peer-width)
-        expect_failure(1 "--${option}= gives no value \\(--${option}=" InstrQV strstr ${nothing}
-                       --${option}=)
+                   placements child probe-steps probe-floor only deadline stop peer-width)
+        expect_failure(1 "--${option} needs a value, and --${option}= gives none \\(--${option}="
+                       InstrQV strstr ${nothing} --${option}=)
         expect_failure(1 "--${option} needs a value \\(--${option}=" InstrQV strstr ${nothing}
                        --${option})
         expect_failure(1 "--${option} needs a value, not the option --stay" InstrQV strstr
@@ -114,15 +115,16 @@ elseif(MODE STREQUAL "bad_input")
     # Numbers that do not parse, do not fit or lie outside the range, each named with its option.
     # option | what it takes | the values, split at '#'
     set(numbers
-        "rounds|a count from 1 to 100000|abc#0#-1#+7# 7#1.5#1e3#100001#99999999999999999999"
-        "processes|a count from 1 to 100000|x#0#100001#4294967297"
-        "placements|a count from 1 to 100000|x#0#100001#99999999999999999999"
+        "rounds|a count from 3 to 1000|abc#0#2#-1#+7# 7#1.5#1e3#1001#99999999999999999999"
+        "processes|a count from 1 to 200|x#0#201#100000#4294967297"
+        "placements|a count from 1 to 64|x#0#65#99999999999999999999"
         "child|a count from 0 to 100000|x#-1#100001#99999999999999999999"
         "probe-steps|a count of 1 or more|x#0#-1#18446744073709551616"
         "probe-floor|a count of 1 or more|x#0#18446744073709551616"
         "deadline|milliseconds from 1 to 1000000000|x#0#1000000001#99999999999999999999"
+        "stop|milliseconds from 1 to 86400000|x#0#-1#86400001#99999999999999999999"
         "only|task indices separated by commas|x#1,,2#,#1,#-1#99999999999999999999999"
-        "time-limit|seconds, 0 to 1000000|soon#-1#nan#inf#1e400#1000001#0x10"
+        "time-limit|seconds, 1 to 86400|soon#0#0.5#-1#nan#inf#1e400#86401#1000000#0x10"
         "fail-if-slower|a percentage of 0 or more|-1#nan#inf#1e400#5%"
         "contended-above|a factor of 1 or more|0.99#nan#inf#1e400#x")
     foreach(row IN LISTS numbers)
@@ -154,6 +156,13 @@ elseif(MODE STREQUAL "bad_input")
             message(FATAL_ERROR "--help has no line for --${option}:\n${out}")
         endif()
     endforeach()
+    # The ranges the parser holds the counts and the limit to, as --help gives them.
+    foreach(line "--rounds=N [^\n]* 3 to 1000 \\(10\\)" "--processes=N [^\n]* 1 to 200 \\(8\\)"
+                 "--placements=N [^\n]* 1 to 64 " "--time-limit=S [^\n]* 1 to 86400, [^\n]*\\(60\\)")
+        if(NOT out MATCHES "\n  ${line}")
+            message(FATAL_ERROR "--help has no line '${line}':\n${out}")
+        endif()
+    endforeach()
 elseif(MODE STREQUAL "wrong")
     expect_failure(2 "wrong result from wrong_on_purpose on Mainstr/sum.*not timed" InstrQV
                    wrong_on_purpose --workload=^Mainstr/sum$ --rounds=3 --processes=1)
@@ -161,6 +170,38 @@ elseif(MODE STREQUAL "wrong")
     # results ends the run with 2 and nothing is reported.
     expect_failure(2 "wrong result from wrong_in_rounds on Mainstr/sum in a round" InstrQV
                    wrong_in_rounds --workload=^Mainstr/sum$ --rounds=3 --processes=1)
+elseif(MODE STREQUAL "time_limit")
+    # Runs the comparison with ARGN; fails unless it ends with 0 (or 3, on a contended host)
+    # within `seconds` and says that the limit cut it, as `pattern` has it. Its standard error is
+    # a pipe here: no progress line on it.
+    function(expect_cut seconds pattern)
+        string(TIMESTAMP begin "%s")
+        execute_process(COMMAND ${run} ${ARGN} RESULT_VARIABLE got OUTPUT_VARIABLE out
+                        ERROR_VARIABLE err TIMEOUT 120)
+        string(TIMESTAMP end "%s")
+        math(EXPR took "${end} - ${begin}")
+        if(NOT (got EQUAL 0 OR got EQUAL 3))
+            message(FATAL_ERROR "'${ARGN}' ended with ${got} after ${took} s:\n${out}${err}")
+        endif()
+        if(took GREATER seconds)
+            message(FATAL_ERROR "'${ARGN}' took ${took} s, more than ${seconds}:\n${out}${err}")
+        endif()
+        if(NOT out MATCHES "${pattern}" OR NOT out MATCHES "\nMainstr/sum +B/A ")
+            message(FATAL_ERROR "'${ARGN}' does not say '${pattern}' under its table:\n${out}${err}")
+        endif()
+        if(err MATCHES "process 1 of")
+            message(FATAL_ERROR "'${ARGN}' wrote its progress to a pipe:\n${err}")
+        endif()
+    endfunction()
+    # The parent starts no process once the limit has passed; 200 would take a quarter of an
+    # hour. 15 s for the start, the check and the last process on a loaded machine.
+    expect_cut(18 "the time limit of 3 s cut the run: [0-9]+ of 200 processes ran" InstrQV
+               InstrRef --processes=200 --time-limit=3)
+    # A child starts no round once the limit has passed: one process of a thousand rounds, which
+    # would take minutes, stopped short.
+    expect_cut(17 "the time limit of 2 s cut the run: 1 of 1 processes ran, 1 stopped short; [0-9]+ of the [0-9]+ rounds asked for ran"
+               InstrQV InstrRef "--workload=^Mainstr/sum$" --processes=1 --rounds=1000
+               --time-limit=2)
 else()
-    message(FATAL_ERROR "MODE is short, bad_input or wrong, not '${MODE}'")
+    message(FATAL_ERROR "MODE is short, bad_input, wrong or time_limit, not '${MODE}'")
 endif()

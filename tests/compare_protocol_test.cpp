@@ -76,4 +76,25 @@ TEST(CompareProtocol, OtherOutputNotAsTheChildWritesItIsRefused) {
     EXPECT_FALSE(ParseChild("task t 1 1\nend maybe\n", tasks)); // neither enough nor contended
 }
 
+// A child that the time limit's end stopped says so in the task it stopped, and only there.
+TEST(CompareProtocol, AStoppedLineMarksItsOwnTask) {
+    const std::uint64_t ticks[5] = {500, 10, 20, 30, 40};
+    const std::string output = TaskLine("Mainstr/sum", 3, 2050) + RoundLine(0, 0, ticks) +
+                               EndLine(true) + TaskLine("Mainstr/sum_x", 3, 2050) + StoppedLine() +
+                               EndLine(false);
+    EXPECT_EQ(StoppedLine(), "stopped\n");
+    std::vector<ProcessTask> tasks(2);
+    ASSERT_TRUE(ParseChild(output, tasks));
+    EXPECT_FALSE(tasks[0].stopped);
+    EXPECT_TRUE(tasks[1].stopped);
+    EXPECT_TRUE(tasks[1].rounds.empty());
+    // Outside a task, or with more on its line, it is not a child's line.
+    for (const std::string& wrong :
+         {StoppedLine() + output, TaskLine("t", 1, 1) + EndLine(true) + StoppedLine(),
+          TaskLine("t", 1, 1) + "stopped early\n" + EndLine(false)}) {
+        std::vector<ProcessTask> one(wrong.find("Mainstr") == std::string::npos ? 1 : 2);
+        EXPECT_FALSE(ParseChild(wrong, one)) << wrong;
+    }
+}
+
 } // namespace

@@ -272,4 +272,48 @@ TEST(CompareStatistics, TheIntervalIsTheOrderStatisticsOfTheMedian) {
     EXPECT_EQ(high, 61);
 }
 
+// Contended is two thirds of the rounds asked for kept; where the time limit cut the run, two
+// thirds of those it tried, so that a cut run on a quiet host is not called contended.
+TEST(CompareStatistics, ARunTheLimitCutIsContendedOnlyByWhatItTried) {
+    Options options; // 10 B/A and 5 A/A rounds asked for at each placement, in 8 processes
+    // `processes` processes of `rounds` B/A rounds and half as many A/A at each of 2 placements,
+    // the first `loud` of each kind in a process with its probe far above the floor.
+    auto measured = [&](int processes, int rounds, int loud, int stopped = 0) {
+        Measurement m;
+        m.ran = processes;
+        m.stopped = stopped;
+        m.probeFloor = Floor;
+        m.placements = 2;
+        m.byTask.resize(1);
+        for (int k = 0; k < processes; ++k) {
+            ProcessTask process;
+            for (int self = 0; self < 2; ++self)
+                for (int p = 0; p < 2; ++p)
+                    for (int r = 0; r < (self ? (rounds + 1) / 2 : rounds); ++r)
+                        process.rounds.push_back(
+                            RoundOf(p, 1.0, self, r < loud ? 2 * Floor : Floor));
+            m.byTask[0].push_back(process);
+        }
+        return m;
+    };
+    struct Case {
+        const char* what;
+        Measurement measurement;
+        bool contended;
+    };
+    const Case cases[] = {
+        {"every round asked for, all quiet", measured(8, 10, 0), false},
+        {"every round asked for, half loud", measured(8, 10, 5), true},
+        {"a third of the rounds asked for, all quiet", measured(8, 4, 0), true},
+        {"cut: 1 process of 8, all quiet", measured(1, 10, 0), false},
+        {"cut: 1 process of 8, half loud", measured(1, 10, 5), true},
+        {"cut: 1 process of 8 with one round, quiet", measured(1, 1, 0), false},
+        {"cut: no rounds at all", measured(0, 0, 0), false},
+        {"cut: 8 processes, the last stopped short, all quiet", measured(8, 4, 0, 1), false},
+        {"cut: 8 processes, the last stopped short, half loud", measured(8, 4, 2, 1), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Contended(options, c.measurement, 0), c.contended) << c.what;
+}
+
 } // namespace
