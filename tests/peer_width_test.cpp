@@ -24,7 +24,9 @@ TEST(PeerWidthOption, TakesItsThreeNamesExactlyAndNothingElse) {
         PeerWidth width = PeerWidth::Native;
         EXPECT_EQ(ParsePeerWidth(c.text, width), c.taken) << "'" << c.text << "'";
         EXPECT_EQ(width, c.width) << "'" << c.text << "'";
-        if (c.taken) EXPECT_STREQ(PeerWidthName(width), c.text);
+        if (c.taken) {
+            EXPECT_STREQ(PeerWidthName(width), c.text);
+        }
     }
 }
 
