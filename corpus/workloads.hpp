@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,10 +33,26 @@ struct Workload {
     // one pattern's branches are learnt; the others time every pattern in every iteration.
     bool cycles = false;
     std::int32_t patternLength = 0; // of every pattern, for a real-text workload; else 0
+    // A continued workload searches its one pattern from match to match, the way a caller
+    // finds every occurrence: a call per entry here, each the offset from `text` where that
+    // call's text begins (0, then the byte after each match), the last one finding nothing.
+    std::vector<std::int64_t> continueAt;
 };
 
 // The single-pattern and summed rows the benchmark always had, in their order.
 std::vector<std::unique_ptr<Workload>> MakeWorkloads();
+
+// The rows that only instrbench_bench times, beside the ones above (the comparison keeps to
+// those), in their order:
+// - filter_<run|cycle|hex>_<end|absent>, 64 KiB and 1 MiB: texts on which a filter over a few
+//   of the pattern's bytes passes nearly everywhere. A run of 'z' and "zzzzzzzazzzzzzzz"; the
+//   alphabet over and over and 32 bytes of it with its 29th byte changed; lines of 64 random
+//   lowercase hex digits and 32 of them. The pattern is the text's last bytes, or nowhere.
+// - prose_frequent4/65536: "that", every 113 bytes of the prose on average, searched from match
+//   to match (`continueAt`), so a routine's cost of starting a call shows.
+// - prose_rare16_absent/8388608: the 16-byte rare pattern absent from 8 MiB of prose, a text
+//   larger than a second-level cache.
+std::vector<std::unique_ptr<Workload>> MakeStressWorkloads();
 
 // A text to draw real-text workloads from, named as in the rows (`real_<name>_...`).
 struct RealText {
@@ -86,6 +103,15 @@ struct RealSet {
 
 // Every set of `texts`: each text at each size, found then absent.
 std::vector<RealSet> MakeRealSets(const std::vector<RealText>& texts);
+std::vector<RealSet> MakeRealSets(const std::vector<RealText>& texts,
+                                  std::span<const std::size_t> sizes);
+
+// Texts in the scripts whose characters take two and three bytes, for the benchmark alone and
+// at ScriptTextSizes only: `cyrillic` (Russian sentences, two bytes a letter) and `cjk`
+// (Chinese, Japanese and Korean sentences without spaces, three bytes a character), each drawn
+// from a word list of its own at a fixed seed.
+std::vector<RealText> ScriptTexts();
+inline constexpr std::size_t ScriptTextSizes[] = {1048576};
 
 // `text` made `size` bytes long: repeated, then cut at the last line end at or before `size`
 // (when that leaves at least half of it; otherwise cut at `size` exactly).

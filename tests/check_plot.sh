@@ -257,7 +257,8 @@ def Delta(c1, c2):
 
 Check(abs(Delta("#000000", "#ffffff") - 100) < 0.01, "CIEDE2000 of black and white is not 100")
 # No two routines share a colour family, and no two colours look alike.
-table = [(n, c, f) for n, (c, f, _, _) in list(plot.OURS.items()) + list(plot.PEERS.items())]
+table = [(n, c, f) for n, (c, f, _, _) in
+         list(plot.OURS.items()) + list(plot.PEERS.items()) + list(plot.MARKS.items())]
 table += [("yours %d" % k, c, f) for k, (c, f) in enumerate(plot.YOURS)]
 for (n1, c1, f1), (n2, c2, f2) in itertools.combinations(table, 2):
     Check(f1 != f2, "%s and %s share the colour family %s" % (n1, n2, f1))

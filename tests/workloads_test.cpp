@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -100,6 +102,141 @@ TEST(RealTexts, SourceHoldsTheProjectsCodeAndUtf8HasMultiByteCharacters) {
         }
         if (text.name == "dna") {
             EXPECT_EQ(text.bytes.find_first_not_of("ACGT\n"), std::string::npos);
+        }
+    }
+}
+
+const std::vector<std::unique_ptr<Workload>>& StressWorkloads() {
+    static const std::vector<std::unique_ptr<Workload>> all = MakeStressWorkloads();
+    return all;
+}
+
+TEST(StressWorkloads, EachTextHasItsSizeAndItsPatternAtTheEndOrNowhere) {
+    const struct {
+        const char* name;
+        const char* size;
+        const char* alphabet; // every byte of the text is one of these
+        std::size_t patternLength;
+    } cases[] = {
+        {"filter_run_end", "65536", "za", 16},
+        {"filter_run_absent", "1048576", "z", 16},
+        {"filter_cycle_end", "1048576", "abcdefghijklmnopqrstuvwxyz", 32},
+        {"filter_cycle_absent", "65536", "abcdefghijklmnopqrstuvwxyz", 32},
+        {"filter_hex_end", "65536", "0123456789abcdef\n", 32},
+        {"filter_hex_absent", "1048576", "0123456789abcdef\n", 32},
+        {"prose_rare16_absent", "8388608", nullptr, 16},
+    };
+    std::set<std::string> names;
+    for (const auto& w : StressWorkloads())
+        names.insert(w->name + "/" + w->size);
+    EXPECT_EQ(names.size(), StressWorkloads().size()) << "a row name repeats";
+    for (const auto& c : cases) {
+        const std::string row = std::string(c.name) + "/" + c.size;
+        const auto at = std::find_if(StressWorkloads().begin(), StressWorkloads().end(),
+                                     [&](const auto& w) { return w->name + "/" + w->size == row; });
+        ASSERT_NE(at, StressWorkloads().end()) << row;
+        const Workload& w = **at;
+        const std::string_view text(w.text);
+        const std::string_view pattern(w.patterns.at(0));
+        EXPECT_EQ(text.size(), std::stoul(c.size)) << row;
+        EXPECT_EQ(w.bytes, static_cast<std::int64_t>(text.size())) << row;
+        EXPECT_EQ(pattern.size(), c.patternLength) << row;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(w.text) % 64, 0u) << row;
+        const bool atEnd = row.find("_end/") != std::string::npos;
+        EXPECT_EQ(text.find(pattern), atEnd ? text.size() - pattern.size() : std::string::npos)
+            << row;
+        if (c.alphabet) {
+            EXPECT_EQ(text.find_first_not_of(c.alphabet), std::string::npos) << row;
+        }
+    }
+}
+
+TEST(StressWorkloads, FilterPatternsPassAFirstAndLastByteFilterNearlyEverywhere) {
+    for (const auto& w : StressWorkloads()) {
+        if (!w->name.starts_with("filter_run") && !w->name.starts_with("filter_cycle")) continue;
+        const std::string_view text(w->text);
+        const std::string_view pattern(w->patterns.at(0));
+        std::size_t passes = 0;
+        for (std::size_t i = 0; i + pattern.size() <= text.size(); ++i)
+            passes += text[i] == pattern.front() && text[i + pattern.size() - 1] == pattern.back();
+        // A run of 'z': every place; the alphabet: one in 26.
+        EXPECT_GE(passes * 27, text.size()) << w->name << "/" << w->size;
+    }
+}
+
+TEST(StressWorkloads, TheFrequentPatternIsSearchedFromEachMatchToTheNext) {
+    const auto at = std::find_if(StressWorkloads().begin(), StressWorkloads().end(),
+                                 [](const auto& w) { return w->name == "prose_frequent4"; });
+    ASSERT_NE(at, StressWorkloads().end());
+    const Workload& w = **at;
+    const std::string_view text(w.text);
+    const std::string_view pattern(w.patterns.at(0));
+    EXPECT_EQ(w.size, "65536");
+    EXPECT_EQ(text.size(), 65536u);
+    ASSERT_GE(w.continueAt.size(), 2u);
+    EXPECT_EQ(w.continueAt.front(), 0);
+    // Each call starts behind the match the one before found; the last finds nothing.
+    for (std::size_t k = 1; k < w.continueAt.size(); ++k) {
+        const std::size_t from = static_cast<std::size_t>(w.continueAt[k - 1]);
+        EXPECT_EQ(text.find(pattern, from) + pattern.size(),
+                  static_cast<std::size_t>(w.continueAt[k]));
+    }
+    EXPECT_EQ(text.find(pattern, static_cast<std::size_t>(w.continueAt.back())),
+              std::string_view::npos);
+    // About one match every hundred bytes.
+    const std::size_t matches = w.continueAt.size() - 1;
+    EXPECT_GT(matches, text.size() / 130);
+    EXPECT_LT(matches, text.size() / 90);
+    // The other workloads search from their text's start.
+    for (const auto& other : StressWorkloads()) {
+        if (other.get() != &w) {
+            EXPECT_TRUE(other->continueAt.empty()) << other->name;
+        }
+    }
+}
+
+TEST(StressWorkloads, TheSameBytesOnEveryRun) {
+    const std::vector<std::unique_ptr<Workload>> again = MakeStressWorkloads();
+    ASSERT_EQ(again.size(), StressWorkloads().size());
+    for (std::size_t k = 0; k < again.size(); ++k) {
+        EXPECT_STREQ(again[k]->text, StressWorkloads()[k]->text) << again[k]->name;
+        EXPECT_STREQ(again[k]->patterns.at(0), StressWorkloads()[k]->patterns.at(0));
+    }
+}
+
+TEST(ScriptTexts, CyrillicAndCjkAtOneMiBWithEveryLengthFoundAndAbsent) {
+    const std::vector<RealText> texts = ScriptTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    const struct {
+        const char* name;
+        const char* letter;        // a character the text must hold
+        unsigned char leadAtLeast; // the least lead byte of its multi-byte characters
+    } cases[] = {{"cyrillic", "\xD0\xB2" /* в */, 0xD0}, {"cjk", "\xE7\x9A\x84" /* 的 */, 0xE1}};
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        EXPECT_EQ(texts[k].name, cases[k].name);
+        EXPECT_NE(texts[k].bytes.find(cases[k].letter), std::string::npos) << cases[k].name;
+        EXPECT_EQ(texts[k].bytes.find('\0'), std::string::npos);
+        std::size_t wide = 0;
+        for (char c : texts[k].bytes)
+            wide += static_cast<unsigned char>(c) >= cases[k].leadAtLeast;
+        // Most characters are letters of the script, not spaces or punctuation.
+        EXPECT_GT(wide * 4, texts[k].bytes.size() / (k == 0 ? 2 : 3)) << cases[k].name;
+    }
+    EXPECT_EQ(texts[1].bytes.find(' '), std::string::npos) << "CJK sentences have no spaces";
+    EXPECT_EQ(ScriptTexts()[1].bytes, texts[1].bytes);
+
+    const std::vector<RealSet> sets = MakeRealSets(texts, ScriptTextSizes);
+    ASSERT_EQ(sets.size(), 4u);
+    for (const RealSet& set : sets) {
+        EXPECT_EQ(set.size, "1048576");
+        ASSERT_EQ(set.byLength.size(), std::size(RealPatternLengths)) << set.name;
+        for (const auto& w : set.byLength) {
+            const std::string_view text(w->text);
+            EXPECT_GE(text.size(), 1048576u / 2);
+            EXPECT_LE(text.size(), 1048576u);
+            for (const char* pattern : w->patterns)
+                EXPECT_EQ(text.find(pattern) != std::string_view::npos, set.found)
+                    << w->name << " " << pattern;
         }
     }
 }

@@ -62,6 +62,11 @@ PEERS = {
     "hyperscan": ("#7a0045", "wine", 2, 1),
     "stringzilla": ("#4b4b69", "slate", 3, 1),
 }
+# Rows that time no search: floor/<workload>/<size>, the least SSE2 work that finds the text's
+# zero (bench/floor.hpp), drawn thin and dashed so each routine's distance from it shows.
+MARKS = {
+    "floor": ("#b8860b", "goldenrod", 0, 3),
+}
 # Every other routine of a run (yours, and the copies of a baseline revision, <name>@<revision>)
 # is drawn like ours, thick with filled points: in name order each takes the next colour here,
 # then the next filled point, and once the colours are spent they come round again dashed. So
@@ -102,7 +107,7 @@ def AssignYours(routines):
     """The styles of the routines that are neither ours nor a peer, for one run (or the runs of
     one ratio picture)."""
     YOUR_STYLES.clear()
-    yours = sorted({r for r in routines if r not in OURS and r not in PEERS})
+    yours = sorted({r for r in routines if r not in OURS and r not in PEERS and r not in MARKS})
     for k, routine in enumerate(yours):
         colour, family = YOURS[k % len(YOURS)]
         YOUR_STYLES[routine] = (colour, family, YOUR_POINTS[k % len(YOUR_POINTS)],
@@ -117,6 +122,9 @@ def Style(routine):
         colour, _, point, dash = PEERS[routine]
         return Look(routine, colour, point, 1.5, dash, False,
                     routine + (STRLEN_MARK if routine in PAYS_STRLEN else ""))
+    if routine in MARKS:
+        colour, _, point, dash = MARKS[routine]
+        return Look(routine, colour, point, 2.0, dash, False, routine + " (reads the text once)")
     if routine not in YOUR_STYLES:
         AssignYours(set(YOUR_STYLES) | {routine})
     colour, _, point, dash = YOUR_STYLES[routine]
@@ -124,12 +132,15 @@ def Style(routine):
 
 
 def RoutineOrder(routine):
-    """Legends list ours first, then the peers, each in table order, then the others by name."""
+    """Legends list ours first, then the peers, each in table order, then the floor, then the
+    others by name."""
     if routine in OURS:
         return (0, list(OURS).index(routine), routine)
     if routine in PEERS:
         return (1, list(PEERS).index(routine), routine)
-    return (2, 0, routine)
+    if routine in MARKS:
+        return (2, list(MARKS).index(routine), routine)
+    return (3, 0, routine)
 
 
 def SizeName(size):
