@@ -252,7 +252,7 @@ template <int N> std::int32_t Gap(Walk& w, const Filter<N>& f, const char* from,
     for (const char* s = from; s < to; s += 16) {
         if (w.end != nullptr && s + w.length > w.end) return 0;
         std::uint32_t candidates = Equal16(w, s + f.at[0], f.wanted[0]);
-        if (N >= 2 && candidates != 0) candidates &= Equal16(w, s + f.at[1], f.wanted[1]);
+        if (candidates != 0) candidates &= Equal16(w, s + f.at[1], f.wanted[1]);
         if (to - s < 16) candidates &= (1u << (to - s)) - 1;
         for (; candidates != 0; candidates &= candidates - 1) {
             const std::int32_t result = Try(w, s + LowestBit(candidates));
@@ -274,33 +274,39 @@ INSTRBENCH_STEP __m128i BlockFilter(const char* block, const Filter<N>& f, __m12
     return _mm_min_epu8(differs, bytes);
 }
 
-// The walk with filter `f` from the starts at `covered` on. A 1-based position or 0; or, with
+// The walk with filter `f` from the starts at `covered` on; those below its first group are
+// taken by the pair `gap`. A 1-based position or 0; or, with
 // `widenPer` (not 0), -1 once failed candidates (or, with one byte, groups with a hit) number
 // more than one per `widenPer` bytes walked past a start of 16: the walk goes on at `covered`
 // with a wider filter.
 template <int N>
-std::int32_t Stage(Walk& w, const Filter<N>& f, const char*& covered, std::size_t widenPer) {
+std::int32_t Stage(Walk& w, const Filter<N>& f, const Filter<2>& gap, const char*& covered,
+                   std::size_t widenPer) {
     const char* group = AlignUp64(covered + f.anchor);
-    std::int32_t result = Gap(w, f, covered, group - f.anchor);
+    std::int32_t result = Gap(w, gap, covered, group - f.anchor);
     if (result >= 0) return result;
     // No start from here on fits before a zero that lies before the group.
     if (!Clear(w, group)) return 0;
     const __m128i zero = _mm_setzero_si128();
     const std::size_t workBefore = w.work;
     const char* const first = group;
+    const Filter<N> local = f; // in registers, not read through the reference
+    __m128i bytes;
     for (;; group += 64) {
-        __m128i bytes[4], found[4];
-        for (int b = 0; b < 4; ++b)
-            found[b] = BlockFilter(group + 16 * b, f, bytes[b]);
-        const __m128i all =
-            _mm_min_epu8(_mm_min_epu8(found[0], found[1]), _mm_min_epu8(found[2], found[3]));
+        // The trip's only work: its blocks' filters met in one min, nothing kept for later.
+        const __m128i all = _mm_min_epu8(
+            _mm_min_epu8(BlockFilter(group, local, bytes), BlockFilter(group + 16, local, bytes)),
+            _mm_min_epu8(BlockFilter(group + 32, local, bytes),
+                         BlockFilter(group + 48, local, bytes)));
         if (TopBits(_mm_cmpeq_epi8(all, zero)) == 0) continue;
         // A group with a candidate or the zero (a candidate that fails in Try: its match would
-        // run over the zero).
+        // run over the zero). Its blocks are filtered again, one at a time.
         const __m128i least =
-            _mm_min_epu8(_mm_min_epu8(bytes[0], bytes[1]), _mm_min_epu8(bytes[2], bytes[3]));
+            _mm_min_epu8(_mm_min_epu8(LoadAligned(group), LoadAligned(group + 16)),
+                         _mm_min_epu8(LoadAligned(group + 32), LoadAligned(group + 48)));
+        const bool holdsZero = TopBits(_mm_cmpeq_epi8(least, zero)) != 0;
         if (w.end == nullptr) {
-            if (TopBits(_mm_cmpeq_epi8(least, zero)) == 0) {
+            if (!holdsZero) {
                 if (w.clear < group + 64) w.clear = group + 64;
             } else if (w.clear < group) {
                 w.clear = group;
@@ -308,12 +314,20 @@ std::int32_t Stage(Walk& w, const Filter<N>& f, const char*& covered, std::size_
         }
         if (N == 1) ++w.work;
         for (int b = 0; b < 4; ++b) {
-            std::uint32_t candidates = TopBits(_mm_cmpeq_epi8(found[b], zero));
+            std::uint32_t candidates =
+                TopBits(_mm_cmpeq_epi8(BlockFilter(group + 16 * b, local, bytes), zero));
             for (; candidates != 0; candidates &= candidates - 1) {
-                result = Try(w, group + 16 * b + LowestBit(candidates) - f.anchor);
-                if (result >= 0) return result;
+                const char* p = group + 16 * b + LowestBit(candidates) - local.anchor;
+                if (N == 1) {
+                    // The pair's other byte first, by itself: the group is what was charged.
+                    // Past the zero, so is the rest of the match.
+                    if (!Clear(w, p + gap.at[1] + 1)) return 0;
+                    if (p[gap.at[1]] != w.pattern[gap.at[1]]) continue;
+                }
+                if ((result = Try(w, p)) >= 0) return result;
             }
         }
+        if (holdsZero) return 0; // the group holds the zero: no read goes past it
         if (widenPer != 0 &&
             w.work - workBefore > static_cast<std::size_t>(group - first) / widenPer + 16) {
             covered = group + 64 - f.anchor;
@@ -338,7 +352,7 @@ std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
     for (int k = 0; k < 2; ++k)
         if (w.misses[k] != nullptr) at[2 + k] = FirstDifference(w.misses[k], w.pattern);
     if (at[3] == at[2]) at[3] = at[2] == w.length - 1 ? w.length / 2 : w.length - 1;
-    return Stage(w, MakeFilter(w.pattern, at), covered, 0);
+    return Stage(w, MakeFilter(w.pattern, at), pair, covered, 0);
 }
 
 } // namespace
@@ -355,28 +369,42 @@ std::int32_t InstrFL(std::int32_t, const char* source, const char* pattern, std:
     }
     w.clear = AlignDown(source) + 16;
 
-    // The rarest byte, and the rarest of another value (the first of equals).
-    std::size_t rarest = 0;
-    for (std::size_t i = 1; i < m; ++i)
-        if (RankOf(pattern[i]) < RankOf(pattern[rarest])) rarest = i;
-    std::size_t second = rarest == m - 1 ? 0 : m - 1;
-    bool other = false;
-    for (std::size_t i = 0; i < m; ++i)
-        if (pattern[i] != pattern[rarest] &&
-            (!other || RankOf(pattern[i]) < RankOf(pattern[second]))) {
+    // The rarest byte (the first of equals), and the rarest of another value (the last of
+    // equals, so that the pair spans more of the pattern: "that" pairs its h with its last t,
+    // not with the first, which every "the" matches too), in one pass with the ranks at hand.
+    std::size_t rarest = 0, second = m - 1;
+    unsigned rarestRank = RankOf(pattern[0]), secondRank = ~0u;
+    for (std::size_t i = 1; i < m; ++i) {
+        const unsigned rank = RankOf(pattern[i]);
+        if (rank < rarestRank) {
+            // Rarer, so another value than the rarest so far, which becomes the second.
+            second = rarest;
+            secondRank = rarestRank;
+            rarest = i;
+            rarestRank = rank;
+        } else if (rank <= secondRank && pattern[i] != pattern[rarest]) {
             second = i;
-            other = true;
+            secondRank = rank;
         }
+    }
+    if (rarest == second) second = 0; // every byte the same: any other one
 
     const char* covered = source;
     std::int32_t result;
-    if (m == 1 || RankOf(pattern[rarest]) <= RareAloneRank) {
-        const std::size_t alone[1] = {rarest};
-        result = Stage(w, MakeFilter(pattern, alone), covered, m == 1 ? 0 : 256);
-        if (result >= 0) return result;
-    }
-    const std::size_t two[2] = {rarest, second};
+    const std::size_t two[2] = {rarest, m == 1 ? 0 : second};
     const Filter<2> pair = MakeFilter(pattern, two);
-    if ((result = Stage(w, pair, covered, m <= 2 ? 0 : 32)) >= 0) return result;
+    if (m == 1) {
+        const std::size_t alone[1] = {0};
+        return Stage(w, MakeFilter(pattern, alone), pair, covered, 0);
+    }
+    // Looked for alone while its hits are rare: the rarest byte, if it ranks rare, then the
+    // second (a text full of the one may hold none of the other: a run of one byte).
+    if (rarestRank <= RareAloneRank) {
+        const std::size_t alone[1] = {rarest};
+        if ((result = Stage(w, MakeFilter(pattern, alone), pair, covered, 256)) >= 0) return result;
+        const std::size_t other[1] = {second};
+        if ((result = Stage(w, MakeFilter(pattern, other), pair, covered, 256)) >= 0) return result;
+    }
+    if ((result = Stage(w, pair, pair, covered, m <= 2 ? 0 : 256)) >= 0) return result;
     return Widened(w, pair, covered);
 }
