@@ -274,25 +274,62 @@ INSTRBENCH_STEP __m128i BlockFilter(const char* block, const Filter<N>& f, __m12
     return _mm_min_epu8(differs, bytes);
 }
 
-// The walk with filter `f` from the starts at `covered` on; those below its first group are
-// taken by the pair `gap`. A 1-based position or 0; or, with
-// `widenPer` (not 0), -1 once failed candidates (or, with one byte, groups with a hit) number
-// more than one per `widenPer` bytes walked past a start of 16: the walk goes on at `covered`
-// with a wider filter.
+// The candidates of one aligned block at `block`, in order. With one filter byte, the pair's
+// other byte is asked first, by itself: the block's group is what was charged for them. A
+// 1-based position, 0 (the rest would run over the zero), or -1 to walk on.
+template <int N>
+INSTRBENCH_STEP std::int32_t BlockCandidates(Walk& w, const Filter<N>& f, const Filter<2>& gap,
+                                             const char* block, std::uint32_t candidates) {
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const char* p = block + LowestBit(candidates) - f.anchor;
+        if (N == 1) {
+            if (!Clear(w, p + gap.at[1] + 1)) return 0;
+            if (p[gap.at[1]] != w.pattern[gap.at[1]]) continue;
+        }
+        const std::int32_t result = Try(w, p);
+        if (result >= 0) return result;
+    }
+    return -1;
+}
+
+// After a block or group at [from, to) was loaded: `clear` moves up to its end when it holds
+// no zero, else to its start.
+inline void Passed(Walk& w, const char* from, const char* to, bool holdsZero) {
+    if (w.end != nullptr) return;
+    const char* upto = holdsZero ? from : to;
+    if (w.clear < upto) w.clear = upto;
+}
+
+// The walk with filter `f` from the starts at `covered` on: up to 15 starts by the pair `gap`,
+// to the first aligned block at the anchor; a block at a time to the first 64-byte group; then
+// a group at a time. A 1-based position or 0; or, with `widenPer` (not 0), -1 once failed
+// candidates (or, with one byte, groups with a hit) number more than one per `widenPer` bytes
+// walked past a start of 16: the walk goes on at `covered` with a wider filter.
 template <int N>
 std::int32_t Stage(Walk& w, const Filter<N>& f, const Filter<2>& gap, const char*& covered,
                    std::size_t widenPer) {
-    const char* group = AlignUp64(covered + f.anchor);
-    std::int32_t result = Gap(w, gap, covered, group - f.anchor);
+    const char* block = AlignDown(covered + f.anchor + 15);
+    std::int32_t result = Gap(w, gap, covered, block - f.anchor);
     if (result >= 0) return result;
-    // No start from here on fits before a zero that lies before the group.
-    if (!Clear(w, group)) return 0;
+    // No start from here on fits before a zero that lies before the block.
+    if (!Clear(w, block)) return 0;
     const __m128i zero = _mm_setzero_si128();
-    const std::size_t workBefore = w.work;
-    const char* const first = group;
     const Filter<N> local = f; // in registers, not read through the reference
     __m128i bytes;
-    for (;; group += 64) {
+    // Single blocks up to the group: a short text ends here, with no group's setup.
+    for (; block != AlignDown64(block); block += 16) {
+        const std::uint32_t candidates =
+            TopBits(_mm_cmpeq_epi8(BlockFilter(block, local, bytes), zero));
+        if (candidates == 0) continue;
+        const bool holdsZero = TopBits(_mm_cmpeq_epi8(bytes, zero)) != 0;
+        Passed(w, block, block + 16, holdsZero);
+        if (N == 1) ++w.work;
+        if ((result = BlockCandidates(w, local, gap, block, candidates)) >= 0) return result;
+        if (holdsZero) return 0;
+    }
+    const std::size_t workBefore = w.work;
+    const char* const first = block;
+    for (const char* group = block;; group += 64) {
         // The trip's only work: its blocks' filters met in one min, nothing kept for later.
         const __m128i all = _mm_min_epu8(
             _mm_min_epu8(BlockFilter(group, local, bytes), BlockFilter(group + 16, local, bytes)),
@@ -305,27 +342,13 @@ std::int32_t Stage(Walk& w, const Filter<N>& f, const Filter<2>& gap, const char
             _mm_min_epu8(_mm_min_epu8(LoadAligned(group), LoadAligned(group + 16)),
                          _mm_min_epu8(LoadAligned(group + 32), LoadAligned(group + 48)));
         const bool holdsZero = TopBits(_mm_cmpeq_epi8(least, zero)) != 0;
-        if (w.end == nullptr) {
-            if (!holdsZero) {
-                if (w.clear < group + 64) w.clear = group + 64;
-            } else if (w.clear < group) {
-                w.clear = group;
-            }
-        }
+        Passed(w, group, group + 64, holdsZero);
         if (N == 1) ++w.work;
         for (int b = 0; b < 4; ++b) {
-            std::uint32_t candidates =
+            const std::uint32_t candidates =
                 TopBits(_mm_cmpeq_epi8(BlockFilter(group + 16 * b, local, bytes), zero));
-            for (; candidates != 0; candidates &= candidates - 1) {
-                const char* p = group + 16 * b + LowestBit(candidates) - local.anchor;
-                if (N == 1) {
-                    // The pair's other byte first, by itself: the group is what was charged.
-                    // Past the zero, so is the rest of the match.
-                    if (!Clear(w, p + gap.at[1] + 1)) return 0;
-                    if (p[gap.at[1]] != w.pattern[gap.at[1]]) continue;
-                }
-                if ((result = Try(w, p)) >= 0) return result;
-            }
+            if ((result = BlockCandidates(w, local, gap, group + 16 * b, candidates)) >= 0)
+                return result;
         }
         if (holdsZero) return 0; // the group holds the zero: no read goes past it
         if (widenPer != 0 &&
