@@ -331,10 +331,11 @@ std::int32_t Stage(Walk& w, const Filter<N>& f, const Filter<2>& gap, const char
     const char* const first = block;
     for (const char* group = block;; group += 64) {
         // The trip's only work: its blocks' filters met in one min, nothing kept for later.
+        __m128i unused;
         const __m128i all = _mm_min_epu8(
-            _mm_min_epu8(BlockFilter(group, local, bytes), BlockFilter(group + 16, local, bytes)),
-            _mm_min_epu8(BlockFilter(group + 32, local, bytes),
-                         BlockFilter(group + 48, local, bytes)));
+            _mm_min_epu8(BlockFilter(group, local, unused), BlockFilter(group + 16, local, unused)),
+            _mm_min_epu8(BlockFilter(group + 32, local, unused),
+                         BlockFilter(group + 48, local, unused)));
         if (TopBits(_mm_cmpeq_epi8(all, zero)) == 0) continue;
         // A group with a candidate or the zero (a candidate that fails in Try: its match would
         // run over the zero). Its blocks are filtered again, one at a time.
