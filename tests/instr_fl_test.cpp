@@ -359,9 +359,11 @@ TEST(InstrFL, ReadsNothingPastTheZerosAlignedBlock) {
     }
 }
 
-// The zero at every position of a 64-byte block, with a guard page at the block's end: the
-// group holding the zero is read whole, and not a byte past it. Each text ends in a near miss,
-// so a candidate's check runs up to the zero; the rare byte stands first, inside and last.
+// The zero at every position of a 64-byte block, with a guard page at the block's end and
+// the text's byte or copies of the pattern between: the group holding the zero is read whole, not a
+// byte past it, and nothing behind the zero is found. Each text ends in a near miss, so a
+// candidate's check runs up to the zero; the rare byte stands first, inside and last, or nowhere in
+// the text.
 TEST(InstrFL, ReadsTheZerosBlockAndNotAPastTheGuardPage) {
     const ReadContract& contract = InstrFLContract();
     GuardedRegion region, patternRegion;
@@ -376,8 +378,12 @@ TEST(InstrFL, ReadsTheZerosBlockAndNotAPastTheGuardPage) {
             for (std::size_t slack = 0; slack < 64; ++slack) {
                 if (textLength + 1 + slack < 16)
                     continue; // the 16 bytes from the start reach further
-                const char* source = region.PlaceAtEnd(text, slack);
+                char* source = region.PlaceAtEnd(text, slack);
                 ASSERT_EQ(ReadableAfterTextZero(contract, source, textLength), slack);
+                // Behind the zero, the text's own byte (no candidate: a walk that missed the
+                // zero meets the page) or the pattern over and over (one finds it there).
+                for (std::size_t k = 0; k < slack; ++k)
+                    source[textLength + 1 + k] = slack % 2 == 0 ? 'a' : pattern[k % pattern.size()];
                 ASSERT_EQ(InstrFL(1, source, placedPattern, 0), Model(text, pattern))
                     << pattern << " text " << textLength << " slack " << slack;
             }
