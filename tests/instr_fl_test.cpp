@@ -287,6 +287,21 @@ TEST(InstrFL, TheFallbackFindsWhatFollowsTheSpentBudget) {
         EXPECT_EQ(InstrFL(1, source.get(), pattern.get(), 0), c.result)
             << c.pattern << " in " << c.text.size() << " bytes at +" << c.offset;
     }
+    // The runs above no longer spend the budget (the pair meets the pattern's odd byte, which
+    // a run never holds); random bytes of two values do, whatever the filter: a match more
+    // than 1 MiB and more than 16 MiB on is Two-Way's to find.
+    std::mt19937 random(26);
+    Bytes coin((1 << 24) + 4096, 'a');
+    for (char& c : coin)
+        c = "ab"[random() % 2];
+    const Bytes pattern = "abbabaabbbabaaabababbbaabbbaaabbab";
+    for (const std::size_t at : {std::size_t{(1 << 20) + 777}, std::size_t{(1 << 24) + 1000}}) {
+        Bytes text = coin.substr(0, at) + pattern + "b";
+        PlacedText source(text, 5);
+        PlacedText placed(pattern, 0);
+        EXPECT_EQ(InstrFL(1, source.get(), placed.get(), 0), Model(text, pattern))
+            << "random a and b, the pattern planted at " << at;
+    }
 }
 
 TEST(InstrFL, PatternsUpToOneMiB) {
