@@ -235,6 +235,7 @@ template <int N> Filter<N> MakeFilter(const char* pattern, const std::size_t (&a
 // or up to the end of the zero's 64-byte group, or 16 bytes from the text's start.
 inline std::uint32_t Equal16(Walk& w, const char* q, __m128i wanted) {
     if (!Clear(w, q + 16)) {
+        if (q >= w.end) return 0; // every byte past the zero: no start here can match
         const char* readable = AlignDown64(w.end) + 64;
         if (readable < w.source + 16) readable = w.source + 16;
         if (q + 16 > readable) {
