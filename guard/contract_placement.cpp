@@ -68,14 +68,21 @@ PlacedCall PlaceForContract(const ReadContract& contract, BoundedArena& textAren
             textArena.Place(run, placement.textAlignment, placement.anchor, textFront);
         return {placed, placed + text.size() + 1 + placement.gap};
     }
-    // How far the contract reaches past the zero depends on the text's alignment only, which
-    // stays the same however long the run: place it bare to learn the address, then with the
-    // bytes the contract lets the routine read.
+    // How far the contract reaches past the zero depends on the text's address: place it bare
+    // to learn one, then with the bytes the contract lets the routine read there. Against the
+    // back page a longer run starts earlier, and a block wider than 16 bytes (or the 16 bytes
+    // from the start) may then end elsewhere: placed again until the reach stays the same.
     const char* placed =
         textArena.Place(std::string(text) + zero, placement.textAlignment, placement.anchor);
-    const std::size_t after = PlacedAfterTextZero(contract, placement.shrink, placed, text.size());
-    placed = textArena.Place(std::string(text) + zero + behind(after), placement.textAlignment,
-                             placement.anchor, textFront);
+    std::size_t after = PlacedAfterTextZero(contract, placement.shrink, placed, text.size());
+    for (int round = 0;; ++round) {
+        placed = textArena.Place(std::string(text) + zero + behind(after), placement.textAlignment,
+                                 placement.anchor, textFront);
+        const std::size_t reach =
+            PlacedAfterTextZero(contract, placement.shrink, placed, text.size());
+        if (reach == after || round == 4) break;
+        after = reach;
+    }
     const std::string patternRun =
         std::string(pattern) + zero +
         behind(PlacedAfterPatternZero(contract, placement.shrink, pattern.size()));

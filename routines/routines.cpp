@@ -193,12 +193,13 @@ constinit const RoutineEntry Entries[] = {
     {.name = "InstrFL",
      .search = CallInstrFL,
      .model = FirstMatchEmptyGivesZero,
-     .contract = {.textHead = 16, .textBlock = 16, .pastPatternZero = 15, .minPatternLength = 0},
+     .contract = {.textHead = 16, .textBlock = 64, .pastPatternZero = 15, .minPatternLength = 0},
      .knownAnswers = FirstMatchTable,
      // Its budget: 64 failed candidates ahead of one per 8 bytes walked. A crowd with one in
-     // every 4 bytes spends it by byte 512, and the first anchor block lies up to 16 + m bytes
-     // in.
-     .stages = {.families = AllStageFamilies, .spentWithin = 576}},
+     // every 4 bytes spends it by byte 512, and the first 64-byte group lies up to 64 + m bytes
+     // in. Most of the families' crowds no longer spend it (the filter holds a byte of the
+     // pattern's that the crowd lacks); some still do (tests/faults/RESULTS.md, faults 24 to 27).
+     .stages = {.families = AllStageFamilies, .spentWithin = 640}},
     {.name = "InString",
      .search = CallInString,
      .model = InStringModel,

@@ -1,19 +1,21 @@
-// SSE2 pair-filter search.
+// SSE2 rare-byte search over 64-byte groups.
 //
-// The walk anchors on the pattern's last byte: each aligned 16-byte block of the text is
-// compared with 16 copies of the last byte, and the 16 bytes that stand as far before it as the
-// pair byte stands before the last in the pattern (an unaligned load, of bytes the walk has
-// already passed) with 16 copies of the pair byte: the rarest of the pattern's first 8 by a
-// fixed table of byte ranks. A position whose two bytes both agree is a candidate; the same
-// aligned block is tested for the zero before the next one is loaded, so no read ever passes
-// the zero's aligned block, and the load behind never starts before the text. The first 16
-// start positions, whose load behind would start before the text, are taken from block 1 (16
-// bytes at the text's start) by their first byte, then their last.
+// The filter is chosen from the whole pattern: its rarest byte by a fixed table of ranks, and
+// a second rare byte of another value, each compared at its own distance from a candidate's
+// start. The walk loads the text in aligned 64-byte groups (four 16-byte blocks) at the filter's
+// anchor, the filter byte that stands furthest into the pattern; the others are loaded from the
+// bytes behind it. Each block folds the zero test into the compare: min(x ^ c, x) is zero where
+// x is the wanted byte c or the zero, so the four blocks meet in one min, one compare and one
+// branch. A candidate's bytes ahead of the walk are proven free of the zero by aligned 16-byte
+// loads (from `clear` on, never past the zero's block) before it is verified, so no read passes
+// the zero's aligned 64-byte group, and the loads behind never start before the text. The starts
+// below the first group (and below a new stage's first group) are taken 16 at a time by
+// unaligned loads inside the text.
 //
-// The filter widens as the text demands. A last byte that ordinary text hardly holds is looked
-// for alone (one compare per block, as InstrQV does with its first byte; the pair byte is
-// compared only in a block with a hit), until hits crowd; then the pair; where failed candidates
-// still crowd (a small alphabet, such as DNA's), two more pattern bytes join. Failed
+// The filter widens as the text demands. A rare byte is looked for alone (one compare per
+// block) until its hits crowd; then the pair; where failed candidates still crowd (a small
+// alphabet, a text that repeats the pattern's bytes), the pair is joined by the bytes at which
+// the last two candidates failed, which a periodic text cannot keep matching. Failed
 // verifications are charged to a budget that grows with the bytes walked; once it is spent, the
 // rest of the text is searched by Two-Way (search/two_way.hpp), which is linear.
 #include "search/search.hpp"
@@ -30,7 +32,6 @@ namespace {
 
 using instrbench::TwoWay;
 using instrbench::sse2::AlignDown;
-using instrbench::sse2::BelowFirst;
 using instrbench::sse2::LoadAligned;
 using instrbench::sse2::LoadUnaligned;
 using instrbench::sse2::LowestBit;
@@ -48,6 +49,13 @@ inline std::size_t PatternLength(const char* pattern) {
     }
 }
 
+inline const char* AlignDown64(const char* p) {
+    return reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{63});
+}
+inline const char* AlignUp64(const char* p) {
+    return AlignDown64(p + 63);
+}
+
 // The text's zero, from an aligned block `block` inside the text with no zero before it: aligned
 // loads only, so it reads nothing past the zero's aligned block.
 const char* ZeroFrom(const char* block) {
@@ -61,11 +69,12 @@ const char* ZeroFrom(const char* block) {
 // ---- verification ----
 
 // The pattern's bytes agree with the text's at `p`; every byte of [p, p + m) lies before the
-// text's zero. A pattern of 2 or 3 bytes is only asked once its first and last agree; a longer
-// one is compared whole, by overlapping words up to 16 bytes and 16-byte chunks beyond (the
-// last one ending at the last byte); `work` grows by the chunks compared, for the budget.
+// text's zero. Compared by bytes up to 3, by overlapping words up to 16 bytes, and by 16-byte
+// chunks beyond (the last one ending at the last byte); `work` grows by the chunks compared, for
+// the budget.
 inline bool Agrees(const char* p, const char* pattern, std::size_t m, std::size_t& work) {
-    if (m <= 3) return m < 3 || p[1] == pattern[1];
+    if (m <= 3)
+        return p[0] == pattern[0] && p[m - 1] == pattern[m - 1] && p[m / 2] == pattern[m / 2];
     if (m <= 8) {
         std::uint32_t a, b, c, d;
         std::memcpy(&a, p, 4);
@@ -82,7 +91,6 @@ inline bool Agrees(const char* p, const char* pattern, std::size_t m, std::size_
         std::memcpy(&d, pattern + m - 8, 8);
         return ((a ^ b) | (c ^ d)) == 0;
     }
-    // The last chunk is the one that ends at the pattern's last byte, overlapping the one before.
     for (std::size_t i = 0;; i += 16) {
         if (i > m - 16) i = m - 16;
         ++work;
@@ -92,14 +100,32 @@ inline bool Agrees(const char* p, const char* pattern, std::size_t m, std::size_
     }
 }
 
-// What the walk knows of the pattern and spends on failed candidates.
+// What the walk knows of the text and the pattern, and what it has spent on failed candidates.
 struct Walk {
     const char* source;
     const char* pattern;
-    std::size_t length; // of the pattern
-    std::size_t work;   // failed candidates, the 16-byte chunks their compares took, and the
-                        // blocks with a hit while the last byte is looked for alone
+    std::size_t length;    // of the pattern
+    std::size_t work;      // failed candidates, the 16-byte chunks their compares took, and the
+                           // groups with a hit while a byte is looked for alone
+    const char* clear;     // no zero lies before it: an aligned block, once past the first 16 bytes
+    const char* end;       // the text's zero, once a load has met it; else null
+    const char* misses[2]; // the last two failed candidates, the latest first
 };
+
+// No zero lies in [source, upto): aligned loads from `clear` on until `upto` or the zero.
+inline bool Clear(Walk& w, const char* upto) {
+    if (w.end != nullptr) return upto <= w.end;
+    const __m128i zero = _mm_setzero_si128();
+    while (w.clear < upto) {
+        const std::uint32_t zeros = TopBits(_mm_cmpeq_epi8(LoadAligned(w.clear), zero));
+        if (zeros != 0) {
+            w.end = w.clear + LowestBit(zeros);
+            return upto <= w.end;
+        }
+        w.clear += 16;
+    }
+    return true;
+}
 
 // The verification budget: failed candidates may cost one unit per 8 bytes walked, plus a
 // start of 64. Past it, Two-Way takes over: so a walk costs O(n + m) however the candidates
@@ -108,9 +134,10 @@ inline bool BudgetSpent(const Walk& w, const char* walked) {
     return w.work > static_cast<std::size_t>(walked - w.source) / 8 + 64;
 }
 
-// The first occurrence at or after `from`, by Two-Way, in a text whose zero is at `zero`. A
-// 1-based position, or 0.
-std::int32_t FinishByTwoWay(const Walk& w, const char* from, const char* zero) {
+// The first occurrence at or after `from`, by Two-Way, to the text's zero. A 1-based position,
+// or 0.
+std::int32_t FinishByTwoWay(Walk& w, const char* from) {
+    const char* zero = w.end != nullptr ? w.end : ZeroFrom(w.clear);
     if (zero - from < static_cast<std::ptrdiff_t>(w.length)) return 0;
     const std::ptrdiff_t at =
         TwoWay(reinterpret_cast<Bytes>(from), zero - from, reinterpret_cast<Bytes>(w.pattern),
@@ -118,36 +145,33 @@ std::int32_t FinishByTwoWay(const Walk& w, const char* from, const char* zero) {
     return at < 0 ? 0 : static_cast<std::int32_t>(from - w.source + at + 1);
 }
 
-// A pattern of one byte: each aligned block compared with it and with zero.
-std::int32_t SingleByte(const char* source, char c) {
-    const __m128i wanted = _mm_set1_epi8(c), zero = _mm_setzero_si128();
-    const __m128i first = LoadUnaligned(source);
-    std::uint32_t found =
-        TopBits(_mm_cmpeq_epi8(first, wanted)) & BelowFirst(TopBits(_mm_cmpeq_epi8(first, zero)));
-    if (found != 0) return static_cast<std::int32_t>(LowestBit(found) + 1);
-    if (TopBits(_mm_cmpeq_epi8(first, zero)) != 0) return 0;
-    for (const char* block = AlignDown(source) + 16;; block += 16) {
-        const __m128i bytes = LoadAligned(block);
-        const __m128i hit = _mm_cmpeq_epi8(bytes, wanted);
-        const __m128i end = _mm_cmpeq_epi8(bytes, zero);
-        if (TopBits(_mm_or_si128(hit, end)) == 0) continue;
-        found = TopBits(hit) & BelowFirst(TopBits(end));
-        if (found != 0) return static_cast<std::int32_t>(block - source + LowestBit(found) + 1);
-        return 0;
-    }
+// A candidate start `p`: its 1-based position when the pattern occurs there; 0 when the match
+// would run over the zero (as every later one would); -1 to walk on. Candidates come in order.
+inline std::int32_t Try(Walk& w, const char* p) {
+    if (!Clear(w, p + w.length)) return 0;
+    if (Agrees(p, w.pattern, w.length, w.work)) return static_cast<std::int32_t>(p - w.source + 1);
+    ++w.work;
+    w.misses[1] = w.misses[0];
+    w.misses[0] = p;
+    if (BudgetSpent(w, p)) return FinishByTwoWay(w, p + 1);
+    return -1;
 }
 
 // How often ordinary text (prose, source code, UTF-8) holds a byte, in rough classes from 0
 // (hardly ever) to 9 (a space): a fixed judgement, not a measured table, used to pick the
-// filter's bytes.
+// filter's bytes. In UTF-8 a lead byte (0xC2 to 0xF4) starts every letter of a script and is
+// common; a continuation byte (0x80 to 0xBF) tells the letter and is rarer; 0xC0, 0xC1 and
+// 0xF5 to 0xFF never occur.
 struct ByteRanks {
     unsigned char rank[256];
 };
 
 constexpr ByteRanks MakeByteRanks() {
     ByteRanks r{};
-    for (int c = 0x80; c < 0x100; ++c)
-        r.rank[c] = 4; // UTF-8 texts are full of them
+    for (int c = 0x80; c < 0xC0; ++c)
+        r.rank[c] = 3;
+    for (int c = 0xC2; c < 0xF5; ++c)
+        r.rank[c] = 7;
     const char* const classes[] = {
         "JQXZ#`|~^\\@$%\x7F",   // 1
         "qzjxKVYUWOB+!?&<>[]",  // 2
@@ -167,203 +191,245 @@ constexpr ByteRanks MakeByteRanks() {
 
 constexpr ByteRanks Ranks = MakeByteRanks();
 
-// A last byte this rare is filtered on alone at first: one compare per block, as InstrQV's.
-inline bool RareAlone(char c) {
-    return Ranks.rank[static_cast<unsigned char>(c)] <= 1;
+inline unsigned RankOf(char c) {
+    return Ranks.rank[static_cast<unsigned char>(c)];
 }
 
-// The pattern byte to pair with the last: the rarest by the ranks among its first 8 (the first
-// of equals). Measured against the first byte (built with INSTRBENCH_FL_FIRST_AND_LAST=1), it
-// takes a sixth off the found patterns of the real texts and a tenth off Mainstr; scanning the
-// whole pattern instead gained no more there and doubled a call's time on a 256-byte text.
-inline std::size_t PairByte(const char* pattern, std::size_t distance) {
-#if INSTRBENCH_FL_FIRST_AND_LAST
-    (void)pattern;
-    (void)distance;
-    return 0;
-#else
-    std::size_t at = 0;
-    const std::size_t scan = distance < 8 ? distance : 8;
-    for (std::size_t i = 1; i < scan; ++i)
-        if (Ranks.rank[static_cast<unsigned char>(pattern[i])] <
-            Ranks.rank[static_cast<unsigned char>(pattern[at])])
-            at = i;
-    return at;
-#endif
-}
+// A rarest byte this rare (a capital, a digit, a UTF-8 continuation byte) is looked for alone
+// at first.
+constexpr unsigned RareAloneRank = 3;
 
-// What a walk compares at each anchor: the pattern's last byte with the aligned block, its pair
-// byte with the 16 bytes `pairBehind` behind, and `Extra` more of its bytes at their own
-// distances (-1: the last byte alone, the pair byte only in a block that holds a hit).
-struct Filter {
-    std::size_t distance; // from the pattern's first byte to its last
-    std::size_t pairBehind;
-    std::size_t behind[2];
-    __m128i last, pair, extra[2];
+// The filter: `N` pattern bytes, at[0] the rarest. The anchor, the one of them that stands
+// furthest into the pattern, is compared in the aligned block; each other at its distance
+// `behind` before it.
+template <int N> struct Filter {
+    std::size_t anchor; // the anchor's index in the pattern
+    std::size_t at[N];  // each byte's index in the pattern
+    __m128i wanted[N];
+    __m128i anchorWanted;
+    std::size_t behind[N > 1 ? N - 1 : 1]; // the others', from the anchor
+    __m128i behindWanted[N > 1 ? N - 1 : 1];
 };
 
-Filter MakeFilter(const char* pattern, std::size_t distance, std::size_t pairAt, std::size_t extra0,
-                  std::size_t extra1) {
-    Filter f;
-    f.distance = distance;
-    f.pairBehind = distance - pairAt;
-    f.last = _mm_set1_epi8(pattern[distance]);
-    f.pair = _mm_set1_epi8(pattern[pairAt]);
-    f.behind[0] = distance - extra0;
-    f.behind[1] = distance - extra1;
-    f.extra[0] = _mm_set1_epi8(pattern[extra0]);
-    f.extra[1] = _mm_set1_epi8(pattern[extra1]);
+template <int N> Filter<N> MakeFilter(const char* pattern, const std::size_t (&at)[N]) {
+    Filter<N> f;
+    int anchorK = 0;
+    for (int k = 0; k < N; ++k) {
+        f.at[k] = at[k];
+        f.wanted[k] = _mm_set1_epi8(pattern[at[k]]);
+        if (at[k] > at[anchorK]) anchorK = k;
+    }
+    f.anchor = at[anchorK];
+    f.anchorWanted = f.wanted[anchorK];
+    for (int k = 0, j = 0; k < N; ++k) {
+        if (k == anchorK) continue;
+        f.behind[j] = f.anchor - at[k];
+        f.behindWanted[j] = f.wanted[k];
+        ++j;
+    }
     return f;
 }
 
-// One anchor block's mask: bit i set when block byte i is the text's zero, or when it and the
-// bytes behind it agree with the filter's. The block is kept in `anchor`.
-template <int Extra>
-INSTRBENCH_STEP std::uint32_t AnchorMask(const char* block, const Filter& f, __m128i& anchor) {
-    anchor = LoadAligned(block);
-    __m128i agree = _mm_cmpeq_epi8(anchor, f.last);
-    if (Extra >= 0)
-        agree = _mm_and_si128(agree, _mm_cmpeq_epi8(LoadUnaligned(block - f.pairBehind), f.pair));
-    if (Extra >= 1)
-        agree =
-            _mm_and_si128(agree, _mm_cmpeq_epi8(LoadUnaligned(block - f.behind[0]), f.extra[0]));
-    if (Extra >= 2)
-        agree =
-            _mm_and_si128(agree, _mm_cmpeq_epi8(LoadUnaligned(block - f.behind[1]), f.extra[1]));
-    std::uint32_t mask = TopBits(_mm_or_si128(agree, _mm_cmpeq_epi8(anchor, _mm_setzero_si128())));
-#if defined(__GNUC__)
-    // The mask as it stands: GCC would otherwise recompute its parts after the loop.
-    __asm__("" : "+r"(mask));
-#endif
-    return mask;
-}
-
-// More failed candidates (and, filtering on the last byte alone, blocks with a hit) than one
-// per `per` bytes walked, past a start of 32: a text on which the filter does not sift enough
-// (a small alphabet, such as DNA's), so the walk takes more bytes.
-inline bool CandidatesCrowd(const Walk& w, const char* walked, std::size_t per) {
-    return w.work > static_cast<std::size_t>(walked - w.source) / per + 32;
-}
-
-// The walk over anchor blocks from `block`, which must lie at or after the first anchor block.
-// A 1-based position or 0; or, with `WidenPer` (not 0), -1 once candidates crowd: the walk goes
-// on at `next` with a wider filter.
-template <int Extra, bool Exact, std::size_t WidenPer>
-std::int32_t Scan(Walk& w, const Filter& f, const char* block, const char*& next) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i anchor;
-    std::uint32_t mask = AnchorMask<Extra>(block, f, anchor);
-    for (;;) {
-        if (mask != 0) {
-            // A block with a candidate or the zero: only here are the two told apart.
-            const std::uint32_t endMask = TopBits(_mm_cmpeq_epi8(anchor, zero));
-            std::uint32_t candidates = mask & ~endMask & BelowFirst(endMask);
-            if (Extra < 0) {
-                ++w.work;
-                candidates &= TopBits(_mm_cmpeq_epi8(LoadUnaligned(block - f.pairBehind), f.pair));
-            }
-            for (; candidates != 0; candidates &= candidates - 1) {
-                const char* p = block - f.distance + LowestBit(candidates);
-                if (Exact || Agrees(p, w.pattern, w.length, w.work))
-                    return static_cast<std::int32_t>(p - w.source + 1);
-                ++w.work;
-                if (BudgetSpent(w, block)) return FinishByTwoWay(w, p + 1, ZeroFrom(block));
-            }
-            if (endMask != 0) return 0;
-            if (WidenPer != 0 && CandidatesCrowd(w, block, WidenPer)) {
-                next = block + 16;
-                return -1;
-            }
-        }
-        // Four blocks per trip, each loaded only once the one before has shown no zero.
-        for (;;) {
-            if ((mask = AnchorMask<Extra>(block + 16, f, anchor)) != 0) {
-                block += 16;
-                break;
-            }
-            if ((mask = AnchorMask<Extra>(block + 32, f, anchor)) != 0) {
-                block += 32;
-                break;
-            }
-            if ((mask = AnchorMask<Extra>(block + 48, f, anchor)) != 0) {
-                block += 48;
-                break;
-            }
-            if ((mask = AnchorMask<Extra>(block + 64, f, anchor)) != 0) {
-                block += 64;
-                break;
-            }
-            block += 64;
+// The mask of the bytes q[0..15] that equal the wanted byte (bits at or past the zero may be
+// set: a candidate there fails in Try). Loads only what the text lets it read: before the zero,
+// or up to the end of the zero's 64-byte group, or 16 bytes from the text's start.
+inline std::uint32_t Equal16(Walk& w, const char* q, __m128i wanted) {
+    if (!Clear(w, q + 16)) {
+        if (q >= w.end) return 0; // every byte past the zero: no start here can match
+        const char* readable = AlignDown64(w.end) + 64;
+        if (readable < w.source + 16) readable = w.source + 16;
+        if (q + 16 > readable) {
+            // The last 16 readable bytes, the mask shifted to start at q.
+            const char* last = readable - 16;
+            return TopBits(_mm_cmpeq_epi8(LoadUnaligned(last), wanted)) >>
+                   static_cast<unsigned>(q - last);
         }
     }
+    return TopBits(_mm_cmpeq_epi8(LoadUnaligned(q), wanted));
 }
 
-// Patterns of 2 or more bytes: the starts in block 1, then the anchor walk. `Exact`: the filter
-// alone decides (2 bytes; 3 with the middle one as its extra byte).
-template <int Extra, bool Exact>
-std::int32_t PairSearch(const char* source, const char* pattern, std::size_t m) {
-    Walk w{source, pattern, m, 0};
-    const std::size_t distance = m - 1;
-    const __m128i zero = _mm_setzero_si128();
-
-    // The first anchor block: the aligned one that holds the last byte of a match at 16.
-    // Every start below it is taken from block 1, and the aligned blocks before it are tested
-    // for the zero first, so the load behind an anchor never starts before the text.
-    const char* const firstAnchor = AlignDown(source + 16 + distance);
-    const __m128i head = LoadUnaligned(source);
-    std::uint32_t zeros = TopBits(_mm_cmpeq_epi8(head, zero));
-    const char* end = zeros != 0 ? source + LowestBit(zeros) : nullptr;
-    for (const char* block = AlignDown(source) + 16; end == nullptr && block < firstAnchor;
-         block += 16) {
-        zeros = TopBits(_mm_cmpeq_epi8(LoadAligned(block), zero));
-        if (zeros != 0) end = block + LowestBit(zeros);
-    }
-    // The starts taken from block 1: those whose last byte lies before the first anchor block;
-    // or, when the zero lies before that block, every start whose match ends before the zero
-    // (at most 15, since the zero lies less than 16 + m - 1 bytes in).
-    const std::ptrdiff_t starts =
-        end != nullptr ? end - source - static_cast<std::ptrdiff_t>(distance)
-                       : firstAnchor - source - static_cast<std::ptrdiff_t>(distance);
-    if (starts > 0) {
-        std::uint32_t candidates =
-            TopBits(_mm_cmpeq_epi8(head, _mm_set1_epi8(pattern[0]))) & ((1u << starts) - 1);
+// The starts [from, to), 16 at a time, by the filter's first two bytes.
+template <int N> std::int32_t Gap(Walk& w, const Filter<N>& f, const char* from, const char* to) {
+    for (const char* s = from; s < to; s += 16) {
+        if (w.end != nullptr && s + w.length > w.end) return 0;
+        std::uint32_t candidates = Equal16(w, s + f.at[0], f.wanted[0]);
+        if (candidates != 0) candidates &= Equal16(w, s + f.at[1], f.wanted[1]);
+        if (to - s < 16) candidates &= (1u << (to - s)) - 1;
         for (; candidates != 0; candidates &= candidates - 1) {
-            const char* p = source + LowestBit(candidates);
-            if (p[distance] != pattern[distance]) continue;
-            if (Agrees(p, pattern, m, w.work)) return static_cast<std::int32_t>(p - source + 1);
-            ++w.work;
-            if (BudgetSpent(w, firstAnchor))
-                return FinishByTwoWay(w, p + 1, end != nullptr ? end : ZeroFrom(firstAnchor));
+            const std::int32_t result = Try(w, s + LowestBit(candidates));
+            if (result >= 0) return result;
         }
     }
-    if (end != nullptr) return 0;
+    return -1;
+}
 
-    const char* next = nullptr;
-    if (Exact) {
-        const Filter f = MakeFilter(pattern, distance, 0, 1, 1);
-        return Scan<Extra, true, 0>(w, f, firstAnchor, next);
+// One block's filter in the min form: zero where the block byte is the text's zero, or where it
+// and the bytes behind it agree with the filter's.
+template <int N>
+INSTRBENCH_STEP __m128i BlockFilter(const char* block, const Filter<N>& f, __m128i& bytes) {
+    bytes = LoadAligned(block);
+    __m128i differs = _mm_xor_si128(bytes, f.anchorWanted);
+    for (int k = 0; k < N - 1; ++k)
+        differs = _mm_or_si128(
+            differs, _mm_xor_si128(LoadUnaligned(block - f.behind[k]), f.behindWanted[k]));
+    return _mm_min_epu8(differs, bytes);
+}
+
+// The candidates of one aligned block at `block`, in order. With one filter byte, the pair's
+// other byte is asked first, by itself: the block's group is what was charged for them. A
+// 1-based position, 0 (the rest would run over the zero), or -1 to walk on.
+template <int N>
+INSTRBENCH_STEP std::int32_t BlockCandidates(Walk& w, const Filter<N>& f, const Filter<2>& gap,
+                                             const char* block, std::uint32_t candidates) {
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const char* p = block + LowestBit(candidates) - f.anchor;
+        if (N == 1) {
+            if (!Clear(w, p + gap.at[1] + 1)) return 0;
+            if (p[gap.at[1]] != w.pattern[gap.at[1]]) continue;
+        }
+        const std::int32_t result = Try(w, p);
+        if (result >= 0) return result;
     }
-    const Filter pair = MakeFilter(pattern, distance, PairByte(pattern, distance), 0, 0);
-    const char* block = firstAnchor;
-    std::int32_t result;
-    if (RareAlone(pattern[distance])) {
-        if ((result = Scan<-1, false, 64>(w, pair, block, next)) >= 0) return result;
-        block = next;
+    return -1;
+}
+
+// After a block or group at [from, to) was loaded: `clear` moves up to its end when it holds
+// no zero, else to its start.
+inline void Passed(Walk& w, const char* from, const char* to, bool holdsZero) {
+    if (w.end != nullptr) return;
+    const char* upto = holdsZero ? from : to;
+    if (w.clear < upto) w.clear = upto;
+}
+
+// The walk with filter `f` from the starts at `covered` on: up to 15 starts by the pair `gap`,
+// to the first aligned block at the anchor; a block at a time to the first 64-byte group; then
+// a group at a time. A 1-based position or 0; or, with `widenPer` (not 0), -1 once failed
+// candidates (or, with one byte, groups with a hit) number more than one per `widenPer` bytes
+// walked past a start of 16: the walk goes on at `covered` with a wider filter.
+template <int N>
+std::int32_t Stage(Walk& w, const Filter<N>& f, const Filter<2>& gap, const char*& covered,
+                   std::size_t widenPer) {
+    const char* block = AlignDown(covered + f.anchor + 15);
+    std::int32_t result = Gap(w, gap, covered, block - f.anchor);
+    if (result >= 0) return result;
+    // No start from here on fits before a zero that lies before the block.
+    if (!Clear(w, block)) return 0;
+    const __m128i zero = _mm_setzero_si128();
+    const Filter<N> local = f; // in registers, not read through the reference
+    __m128i bytes;
+    // Single blocks up to the group: a short text ends here, with no group's setup.
+    for (; block != AlignDown64(block); block += 16) {
+        const std::uint32_t candidates =
+            TopBits(_mm_cmpeq_epi8(BlockFilter(block, local, bytes), zero));
+        if (candidates == 0) continue;
+        const bool holdsZero = TopBits(_mm_cmpeq_epi8(bytes, zero)) != 0;
+        Passed(w, block, block + 16, holdsZero);
+        if (N == 1) ++w.work;
+        if ((result = BlockCandidates(w, local, gap, block, candidates)) >= 0) return result;
+        if (holdsZero) return 0;
     }
-    if ((result = Scan<0, false, 32>(w, pair, block, next)) >= 0) return result;
-    // Two more bytes, spread over the pattern: a third and two thirds of the way.
-    const Filter wide = MakeFilter(pattern, distance, pair.distance - pair.pairBehind, distance / 3,
-                                   2 * distance / 3);
-    return Scan<2, false, 0>(w, wide, next, next);
+    const std::size_t workBefore = w.work;
+    const char* const first = block;
+    for (const char* group = block;; group += 64) {
+        // The trip's only work: its blocks' filters met in one min, nothing kept for later.
+        __m128i unused;
+        const __m128i all = _mm_min_epu8(
+            _mm_min_epu8(BlockFilter(group, local, unused), BlockFilter(group + 16, local, unused)),
+            _mm_min_epu8(BlockFilter(group + 32, local, unused),
+                         BlockFilter(group + 48, local, unused)));
+        if (TopBits(_mm_cmpeq_epi8(all, zero)) == 0) continue;
+        // A group with a candidate or the zero (a candidate that fails in Try: its match would
+        // run over the zero). Its blocks are filtered again, one at a time.
+        const __m128i least =
+            _mm_min_epu8(_mm_min_epu8(LoadAligned(group), LoadAligned(group + 16)),
+                         _mm_min_epu8(LoadAligned(group + 32), LoadAligned(group + 48)));
+        const bool holdsZero = TopBits(_mm_cmpeq_epi8(least, zero)) != 0;
+        Passed(w, group, group + 64, holdsZero);
+        if (N == 1) ++w.work;
+        for (int b = 0; b < 4; ++b) {
+            const std::uint32_t candidates =
+                TopBits(_mm_cmpeq_epi8(BlockFilter(group + 16 * b, local, bytes), zero));
+            if ((result = BlockCandidates(w, local, gap, group + 16 * b, candidates)) >= 0)
+                return result;
+        }
+        if (holdsZero) return 0; // the group holds the zero: no read goes past it
+        if (widenPer != 0 &&
+            w.work - workBefore > static_cast<std::size_t>(group - first) / widenPer + 16) {
+            covered = group + 64 - f.anchor;
+            return -1;
+        }
+    }
+}
+
+// The index of the first byte at which the failed candidate `p` differs from the pattern.
+inline std::size_t FirstDifference(const char* p, const char* pattern) {
+    std::size_t i = 0;
+    while (p[i] == pattern[i])
+        ++i;
+    return i;
+}
+
+// A crowd of candidates of a pair is taken on by four bytes: the pair and the bytes at which
+// the last two failed candidates differ from the pattern (a periodic text, or one that repeats
+// the pattern's bytes, fails the same way again), or the pattern's middle and last bytes.
+std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
+    std::size_t at[4] = {pair.at[0], pair.at[1], w.length / 2, w.length - 1};
+    for (int k = 0; k < 2; ++k)
+        if (w.misses[k] != nullptr) at[2 + k] = FirstDifference(w.misses[k], w.pattern);
+    if (at[3] == at[2]) at[3] = at[2] == w.length - 1 ? w.length / 2 : w.length - 1;
+    return Stage(w, MakeFilter(w.pattern, at), pair, covered, 0);
 }
 
 } // namespace
 
 std::int32_t InstrFL(std::int32_t, const char* source, const char* pattern, std::int32_t) {
     if (pattern[0] == 0) return 0; // an empty pattern, turned away before the walk
-    if (pattern[1] == 0) return SingleByte(source, pattern[0]);
     const std::size_t m = PatternLength(pattern);
-    if (m == 2) return PairSearch<0, true>(source, pattern, m);
-    if (m == 3) return PairSearch<1, true>(source, pattern, m);
-    return PairSearch<0, false>(source, pattern, m);
+    Walk w{source, pattern, m, 0, nullptr, nullptr, {nullptr, nullptr}};
+    // The first 16 bytes, unaligned: the zero among them, or the first aligned block to clear.
+    const std::uint32_t zeros = TopBits(_mm_cmpeq_epi8(LoadUnaligned(source), _mm_setzero_si128()));
+    if (zeros != 0) {
+        w.end = source + LowestBit(zeros);
+        if (static_cast<std::size_t>(w.end - source) < m) return 0;
+    }
+    w.clear = AlignDown(source) + 16;
+
+    // The rarest byte (the first of equals), and the rarest of another value (the last of
+    // equals, so that the pair spans more of the pattern: "that" pairs its h with its last t,
+    // not with the first, which every "the" matches too), in one pass with the ranks at hand.
+    std::size_t rarest = 0, second = m - 1;
+    unsigned rarestRank = RankOf(pattern[0]), secondRank = ~0u;
+    for (std::size_t i = 1; i < m; ++i) {
+        const unsigned rank = RankOf(pattern[i]);
+        if (rank < rarestRank) {
+            // Rarer, so another value than the rarest so far, which becomes the second.
+            second = rarest;
+            secondRank = rarestRank;
+            rarest = i;
+            rarestRank = rank;
+        } else if (rank <= secondRank && pattern[i] != pattern[rarest]) {
+            second = i;
+            secondRank = rank;
+        }
+    }
+    if (rarest == second) second = 0; // every byte the same: any other one
+
+    const char* covered = source;
+    std::int32_t result;
+    const std::size_t two[2] = {rarest, m == 1 ? 0 : second};
+    const Filter<2> pair = MakeFilter(pattern, two);
+    if (m == 1) {
+        const std::size_t alone[1] = {0};
+        return Stage(w, MakeFilter(pattern, alone), pair, covered, 0);
+    }
+    // Looked for alone while its hits are rare: the rarest byte, if it ranks rare, then the
+    // second (a text full of the one may hold none of the other: a run of one byte).
+    if (rarestRank <= RareAloneRank) {
+        const std::size_t alone[1] = {rarest};
+        if ((result = Stage(w, MakeFilter(pattern, alone), pair, covered, 256)) >= 0) return result;
+        const std::size_t other[1] = {second};
+        if ((result = Stage(w, MakeFilter(pattern, other), pair, covered, 256)) >= 0) return result;
+    }
+    if ((result = Stage(w, pair, pair, covered, m <= 2 ? 0 : 256)) >= 0) return result;
+    return Widened(w, pair, covered);
 }

@@ -23,19 +23,18 @@ constexpr std::int32_t PatternTooShort = 0x12345678;
 std::int32_t InstrQV(std::int32_t start, const char* source, const char* pattern,
                      std::int32_t mode);
 
-// SSE2 pair-filter search: the 1-based position of the first occurrence of `pattern` in
-// `source`, or 0, for every pattern (no 0xFF rule). Each aligned 16-byte block is compared with
-// the pattern's last byte, and the 16 bytes as far before it as the pair byte (the rarest of
-// the pattern's first 8 by a fixed table) with the pair byte; the positions where both agree
-// are verified. A rare last byte is looked for alone until its hits
-// crowd; where failed candidates crowd, two more pattern bytes join the filter. Patterns of 1
-// byte take a one-compare walk, of 2 and 3 bytes a filter that needs no verification. Failed
-// verifications are charged to a budget of one unit (a candidate, a block with a hit, or a
-// 16-byte chunk of a compare) per 8 bytes walked plus 64; once it is spent, Two-Way searches
-// the rest: O(n + m) time in all, O(1) space, no allocation.
+// SSE2 rare-byte search: the 1-based position of the first occurrence of `pattern` in `source`,
+// or 0, for every pattern (no 0xFF rule). The pattern's rarest byte (anywhere in it, by a fixed
+// table of ranks that tells UTF-8's lead and continuation bytes apart) and a rare byte of
+// another value are compared at their own distances, 64 bytes of text per test; a rare byte is
+// looked for alone until its hits crowd, and where failed candidates crowd, the bytes at which
+// the last two failed join the filter. Failed verifications are charged to a budget of one unit
+// (a candidate, a 64-byte group with a hit, or a 16-byte chunk of a compare) per 8 bytes walked
+// plus 64; once it is spent, Two-Way searches the rest: O(n + m) time in all, O(1) space, no
+// allocation.
 // `start` and `mode` are not read. An empty pattern returns 0 before the walk.
 // Reads: from the source, the 16 bytes from its first byte and everything up to the end of
-// the 16-byte-aligned block that holds its zero; never a byte before its first. The pattern up
+// the 64-byte-aligned block that holds its zero; never a byte before its first. The pattern up
 // to 15 bytes past its zero (its length is counted 16 bytes at a time).
 std::int32_t InstrFL(std::int32_t start, const char* source, const char* pattern,
                      std::int32_t mode);

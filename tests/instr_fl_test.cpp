@@ -1,6 +1,8 @@
 // InstrFL: the first occurrence for every pattern, at every placement, within its read bound.
 #include "corpus/corpus.hpp"
 #include "guard/bounded_arena.hpp"
+#include "guard/contract_placement.hpp"
+#include "routines/routines.hpp"
 #include "search/search.hpp"
 #include "tests/support/test_support.hpp"
 
@@ -285,6 +287,21 @@ TEST(InstrFL, TheFallbackFindsWhatFollowsTheSpentBudget) {
         EXPECT_EQ(InstrFL(1, source.get(), pattern.get(), 0), c.result)
             << c.pattern << " in " << c.text.size() << " bytes at +" << c.offset;
     }
+    // The runs above no longer spend the budget (the pair meets the pattern's odd byte, which
+    // a run never holds); random bytes of two values do, whatever the filter: a match more
+    // than 1 MiB and more than 16 MiB on is Two-Way's to find.
+    std::mt19937 random(26);
+    Bytes coin((1 << 24) + 4096, 'a');
+    for (char& c : coin)
+        c = "ab"[random() % 2];
+    const Bytes pattern = "abbabaabbbabaaabababbbaabbbaaabbab";
+    for (const std::size_t at : {std::size_t{(1 << 20) + 777}, std::size_t{(1 << 24) + 1000}}) {
+        Bytes text = coin.substr(0, at) + pattern + "b";
+        PlacedText source(text, 5);
+        PlacedText placed(pattern, 0);
+        EXPECT_EQ(InstrFL(1, source.get(), placed.get(), 0), Model(text, pattern))
+            << "random a and b, the pattern planted at " << at;
+    }
 }
 
 TEST(InstrFL, PatternsUpToOneMiB) {
@@ -327,26 +344,171 @@ TEST(InstrFL, AgreesWithTheModelOnRandomTexts) {
     }
 }
 
-// The readable bytes end at the contract's bound: the end of the zero's aligned block, or 16
-// bytes from the start if that is further; a no-access page (and, under AddressSanitizer,
+const ReadContract& InstrFLContract() {
+    for (const RoutineEntry& entry : MeasuredRoutines())
+        if (std::strcmp(entry.name, "InstrFL") == 0) return entry.contract;
+    throw std::logic_error("InstrFL is not in the routine list");
+}
+
+// The readable bytes end at the list's bound: the end of the zero's aligned 64-byte block, or
+// 16 bytes from the start if that is further; a no-access page (and, under AddressSanitizer,
 // poison) starts right behind. The pattern has 15 readable bytes behind its zero.
 TEST(InstrFL, ReadsNothingPastTheZerosAlignedBlock) {
-    BoundedArena textArena(1 << 12);
-    GuardedRegion patternRegion;
-    for (std::size_t length : {1u, 2u, 3u, 4u, 5u, 9u, 16u, 17u, 33u}) {
+    const ReadContract& contract = InstrFLContract();
+    BoundedArena textArena(1 << 12), patternArena(1 << 12);
+    const auto zeros = [](std::size_t n) { return Bytes(n, '\0'); };
+    for (std::size_t length : {1u, 2u, 3u, 4u, 5u, 9u, 16u, 17u, 33u, 70u}) {
         const Bytes pattern = Distinct(length);
-        const char* placedPattern = patternRegion.PlaceAtEnd(pattern, 15);
-        for (std::size_t textLength = 0; textLength < 80; ++textLength) {
+        for (std::size_t textLength = 0; textLength < 200; ++textLength) {
             // The text ends in the pattern less its last byte: candidates up to the zero.
             Bytes text(textLength, '.');
             const std::size_t part = std::min(textLength, length - 1);
             text.replace(textLength - part, part, pattern.substr(0, part));
             for (std::size_t m = 0; m < 16; ++m) {
-                const std::size_t zero = m + textLength; // from the boundary below the text
-                const std::size_t bound = std::max(m + 16, (zero / 16 + 1) * 16);
-                const char* source = textArena.Place(text + Bytes(bound - zero, '\0'), m);
-                ASSERT_EQ(InstrFL(1, source, placedPattern, 0), Model(text, pattern))
+                const PlacedCall placed = PlaceForContract(contract, textArena, patternArena, text,
+                                                           pattern, m, (m * 3) % 16, 0, zeros);
+                ASSERT_EQ(InstrFL(1, placed.text, placed.pattern, 0), Model(text, pattern))
                     << "pattern " << length << " text " << textLength << " at +" << m;
+            }
+        }
+    }
+}
+
+// The zero at every position of a 64-byte block, with a guard page at the block's end and
+// the text's byte or copies of the pattern between: the group holding the zero is read whole, not a
+// byte past it, and nothing behind the zero is found. Each text ends in a near miss, so a
+// candidate's check runs up to the zero; the rare byte stands first, inside and last, or nowhere in
+// the text.
+TEST(InstrFL, ReadsTheZerosBlockAndNotAPastTheGuardPage) {
+    const ReadContract& contract = InstrFLContract();
+    GuardedRegion region, patternRegion;
+    for (const Bytes pattern : {Bytes("Xabc"), Bytes("abXcd"), Bytes("abcdX"), Bytes("aaaa"),
+                                Bytes("Z"), Bytes("\xD0\xBF\xD1\x80\xD0\xB8")}) {
+        const char* placedPattern =
+            patternRegion.PlaceAtEnd(pattern, ReadableAfterPatternZero(contract, pattern.size()));
+        for (std::size_t textLength = 0; textLength < 300; ++textLength) {
+            Bytes text(textLength, 'a');
+            const std::size_t part = std::min(textLength, pattern.size() - 1);
+            text.replace(textLength - part, part, pattern.substr(0, part));
+            for (std::size_t slack = 0; slack < 64; ++slack) {
+                if (textLength + 1 + slack < 16)
+                    continue; // the 16 bytes from the start reach further
+                char* source = region.PlaceAtEnd(text, slack);
+                ASSERT_EQ(ReadableAfterTextZero(contract, source, textLength), slack);
+                // Behind the zero, the text's own byte (no candidate: a walk that missed the
+                // zero meets the page) or the pattern over and over (one finds it there).
+                for (std::size_t k = 0; k < slack; ++k)
+                    source[textLength + 1 + k] = slack % 2 == 0 ? 'a' : pattern[k % pattern.size()];
+                ASSERT_EQ(InstrFL(1, source, placedPattern, 0), Model(text, pattern))
+                    << pattern << " text " << textLength << " slack " << slack;
+            }
+        }
+    }
+}
+
+// A text at `offset` (0 to 63) past a 64-byte boundary, with zeros enough behind it.
+class LineText {
+  public:
+    LineText(const Bytes& text, std::size_t offset) : storage_(text.size() + 256, '\0') {
+        const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(storage_.data());
+        char* line = storage_.data() + (64 - base % 64) % 64;
+        text.copy(line + offset, text.size());
+        text_ = line + offset;
+    }
+    const char* get() const { return text_; }
+
+  private:
+    Bytes storage_;
+    const char* text_;
+};
+
+// Where the filter's rare byte stands (first, inside, last, and a rare byte twice), UTF-8
+// needles whose rare bytes are continuation bytes, matches across a 64-byte group's edge: every
+// one at 16 source alignments within a 64-byte line, against the model.
+TEST(InstrFL, TheRareBytesFilterFindsTheFirstOccurrenceAnywhere) {
+    const Bytes prose = "the quick brown fox jumps over the lazy dog and then some more words ";
+    const Bytes cyrillic = "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
+                           "\xD0\xBC\xD0\xB8\xD1\x80 ";
+    const Bytes cjk = "\xE4\xBD\xA0\xE5\xA5\xBD\xE4\xB8\x96\xE7\x95\x8C\xE3\x80\x82";
+    const struct {
+        Bytes unit;    // repeated to fill the text
+        Bytes pattern; // planted in it
+    } cases[] = {
+        {prose, "Qthe quick"},    // the rare byte first
+        {prose, "the Qquick"},    // inside
+        {prose, "the quickQ"},    // last
+        {prose, "brown Z fox Z"}, // the rarest twice
+        {prose, "jumps over"},    // no rare byte: the pair
+        {prose, "ab"},
+        {prose, "a"},
+        {prose, "q"},
+        {prose, "xyz"},
+        {cyrillic, "\xD0\xBC\xD0\xB8\xD1\x80\xD0\xB8"},
+        {cyrillic, "\xD1\x82 \xD0\xBF"},
+        {cjk, "\xE5\xA5\xBD\xE4\xBD\xA0"},
+        {cjk, "\xE7\x95\x8C\xE4"},
+        {cjk + prose, "\x82the"},
+    };
+    for (const auto& c : cases) {
+        Bytes base;
+        while (base.size() < 700)
+            base += c.unit;
+        for (std::size_t at : {0u, 1u, 60u, 61u, 62u, 63u, 64u, 127u, 128u, 250u, 500u}) {
+            // Across the edge of a group too: the match ends 1 to 3 bytes past a multiple of 64.
+            Bytes text = base;
+            text.replace(at, c.pattern.size(), c.pattern);
+            for (std::size_t offset = 0; offset < 64; offset += 4) {
+                LineText source(text, offset);
+                PlacedText pattern(c.pattern, offset % 16);
+                ASSERT_EQ(InstrFL(1, source.get(), pattern.get(), 0), Model(text, c.pattern))
+                    << c.pattern << " at " << at << " offset " << offset;
+            }
+        }
+        LineText absent(base, 5);
+        PlacedText pattern(c.pattern, 0);
+        EXPECT_EQ(InstrFL(1, absent.get(), pattern.get(), 0), Model(base, c.pattern)) << c.pattern;
+    }
+}
+
+// Texts made to defeat a filter on any few bytes: runs of one byte with the pattern differing
+// in one inner byte, repeated alphabets, hex digests. Found, and found first, with the match at
+// several depths and placements.
+TEST(InstrFL, FilterDefeatingTextsGiveTheFirstOccurrence) {
+    Bytes hex;
+    std::mt19937 random(25);
+    while (hex.size() < 20000)
+        hex += "0123456789abcdef"[random() % 16];
+    Bytes alphabet;
+    while (alphabet.size() < 20000)
+        alphabet += "abcdefghijklmnopqrstuvwxyz";
+    const struct {
+        Bytes text, pattern;
+    } cases[] = {
+        {Bytes(20000, 'a'), Bytes(20, 'a') + "b" + Bytes(20, 'a')},
+        {Bytes(20000, 'e'), Bytes(3, 'e') + "a" + Bytes(3, 'e')},
+        {Bytes(20000, 'e'), "e" + Bytes(1, 't') + Bytes(40, 'e')},
+        {Bytes(20000, ' '), Bytes(8, ' ') + "x" + Bytes(1, ' ')},
+        {Bytes(20000, 'a'), Bytes(64, 'a')},
+        {alphabet, "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzX"},
+        {alphabet, "mnopqrstuvwxyzabcdefgh"},
+        {alphabet, "qrstuvwxyzabcdeffhijklmnop"},
+        {alphabet, "zabcdefghijklmnopqrstuvwxyzb"},
+        {hex, hex.substr(12345, 40)},
+        {hex, hex.substr(19000, 16)},
+        {hex, "deadbeefdeadbeef"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t offset : {0u, 13u, 40u}) {
+            LineText source(c.text, offset);
+            PlacedText pattern(c.pattern, offset % 16);
+            EXPECT_EQ(InstrFL(1, source.get(), pattern.get(), 0), Model(c.text, c.pattern))
+                << c.pattern << " offset " << offset;
+            for (std::size_t at : {std::size_t{100}, std::size_t{5000}, c.text.size() - 64}) {
+                Bytes planted = c.text;
+                planted.replace(at, c.pattern.size(), c.pattern);
+                LineText found(planted, offset);
+                ASSERT_EQ(InstrFL(1, found.get(), pattern.get(), 0), Model(planted, c.pattern))
+                    << c.pattern << " at " << at << " offset " << offset;
             }
         }
     }

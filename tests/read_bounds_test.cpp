@@ -75,10 +75,10 @@ TEST(ReadBounds, InstrQVReadsNoBlockPastTheZerosOwn) {
     }
 }
 
-// The tests that call InstrQV, InString and TextLength directly place their texts with
-// PlacedText: its slack must hold everything the list's contracts let them read.
+// The tests that call InstrQV, InstrFL, InString and TextLength directly place their texts
+// with PlacedText: its slack must hold everything the list's contracts let them read.
 TEST(ReadBounds, PlacedTextsSlackCoversTheContractsOfTheRoutinesItIsHandedTo) {
-    for (const char* name : {"InstrQV", "InString"}) {
+    for (const char* name : {"InstrQV", "InstrFL", "InString"}) {
         const ReadContract& contract = ContractOf(name);
         for (std::size_t offset = 0; offset < 16; ++offset) {
             for (std::size_t length = 0; length < 80; ++length) {

@@ -50,9 +50,10 @@ char* GuardedRegion::PlaceAtEnd(std::string_view bytes, std::size_t readableAfte
 }
 
 PlacedText::PlacedText(std::string_view bytes, std::size_t offset, std::string_view behindZero) {
-    // 16 bytes of lead, the offset, the text and its zero, what follows the zero, and two
-    // blocks of slack: the aligned block of the zero and the 3-byte word reads stay inside.
-    const std::size_t size = 16 + 16 + bytes.size() + 1 + behindZero.size() + 48;
+    // 16 bytes of lead, the offset, the text and its zero, what follows the zero, and six
+    // blocks of slack: the aligned 64-byte block of the zero and the 3-byte word reads stay
+    // inside.
+    const std::size_t size = 16 + 16 + bytes.size() + 1 + behindZero.size() + 96;
     storage_.assign(size, '\0');
     std::uintptr_t raw = reinterpret_cast<std::uintptr_t>(storage_.data()) + 16;
     std::uintptr_t aligned = (raw + 15) & ~std::uintptr_t{15};
