@@ -1,0 +1,99 @@
+#!/bin/sh
+# Builds the commits that a verdict is measured on, each a clone of this repository's HEAD with
+# one or two commits on top, configured with -DINSTRBENCH_BASELINE=HEAD~1 so that
+# instrbench_compare takes `<routine>@HEAD~1` against today's:
+#   empty    an empty commit                      InstrQV@HEAD~1 InstrQV: no change at all
+#   qv       STEPS_QV (14) loads planted at InstrQV's entry, in search/instr_qv.cpp
+#   qvrev    qv, then the plant taken out again   InstrQV@HEAD~1 is the planted one
+#   user     examples/my_search.cpp as routines/user/my_search.cpp (a commit), then STEPS_USER (18)
+#            loads planted behind its strstr call  MySearch@HEAD~1 MySearch
+#   userrev  user, then the plant taken out again
+# Usage: tools/measure/planted_builds.sh OUT PRESET KIND...
+#   OUT/<kind>/src is the clone, OUT/<kind>/<preset> its build (instrbench_compare and, natively,
+#   paired_harness). Run again, it moves an existing clone to this repository's new HEAD with the
+#   same commits on top, so only what changed is built again. Builds run niced on processors
+#   6-14, 6 jobs ($BUILD_CPUS, $JOBS).
+set -eu
+if [ $# -lt 3 ]; then
+    sed -n '2,17p' "$0" >&2
+    exit 1
+fi
+out=$1
+preset=$2
+shift 2
+repo=$(git rev-parse --show-toplevel)
+head=$(git -C "$repo" rev-parse HEAD)
+steps_qv=${STEPS_QV:-14}
+steps_user=${STEPS_USER:-18}
+cpus=${BUILD_CPUS:-6-14}
+jobs=${JOBS:-6}
+
+# The loads, as a block of C++ on one line per statement, indented by $1.
+plant() {
+    printf '%s{\n' "$1"
+    printf '%s    // A planted slowdown: %s loads of a volatile.\n' "$1" "$2"
+    printf '%s    static volatile std::uint32_t plantedStep = 1;\n' "$1"
+    printf '%s    std::uint32_t plantedSum = 0;\n' "$1"
+    printf '%s    for (int i = 0; i < %s; ++i)\n' "$1" "$2"
+    printf '%s        plantedSum += plantedStep;\n' "$1"
+    printf '%s    plantedStep = plantedSum | 1;\n' "$1"
+    printf '%s}\n' "$1"
+}
+
+commit() {
+    git -C "$src" add -A
+    git -C "$src" -c user.name=measure -c user.email=measure@localhost commit -q --allow-empty -m "$1"
+}
+
+for kind in "$@"; do
+    src=$out/$kind/src
+    if [ -d "$src/.git" ]; then
+        # Today's HEAD under the commits made before.
+        git -C "$src" fetch -q "$repo" HEAD
+        base=$(git -C "$src" log --format=%H --grep='^measure:' | tail -1)
+        git -C "$src" -c user.name=measure -c user.email=measure@localhost rebase -q --onto FETCH_HEAD "$base~1"
+    else
+        mkdir -p "$out/$kind"
+        git clone -q "$repo" "$src"
+        git -C "$src" checkout -q --detach "$head"
+        case $kind in
+            empty) commit "measure: empty" ;;
+            qv | qvrev)
+                # After the turn-away of an empty pattern, before anything else.
+                plant '    ' "$steps_qv" > "$out/$kind/plant.txt"
+                sed -i "/if (pattern\[0\] == 0) return 0;/r $out/$kind/plant.txt" "$src/search/instr_qv.cpp"
+                commit "measure: $steps_qv loads planted in InstrQV"
+                if [ "$kind" = qvrev ]; then
+                    git -C "$src" checkout -q HEAD~1 -- search/instr_qv.cpp
+                    commit "measure: the plant taken out of InstrQV"
+                fi
+                ;;
+            user | userrev)
+                mkdir -p "$src/routines/user"
+                cp "$src/examples/my_search.cpp" "$src/routines/user/my_search.cpp"
+                commit "measure: MySearch in routines/user"
+                plant '    ' "$steps_user" > "$out/$kind/plant.txt"
+                sed -i "/const char\* found = std::strstr(text, pattern);/r $out/$kind/plant.txt" \
+                    "$src/routines/user/my_search.cpp"
+                sed -i 's/#include <cstring>/#include <cstdint>\n#include <cstring>/' "$src/routines/user/my_search.cpp"
+                commit "measure: $steps_user loads planted in MySearch"
+                if [ "$kind" = userrev ]; then
+                    git -C "$src" checkout -q HEAD~1 -- routines/user/my_search.cpp
+                    commit "measure: the plant taken out of MySearch"
+                fi
+                ;;
+            *)
+                echo "planted_builds.sh: no kind $kind" >&2
+                exit 1
+                ;;
+        esac
+    fi
+    build=$out/$kind/$preset
+    targets=instrbench_compare
+    [ "$preset" = default ] && targets="instrbench_compare paired_harness"
+    (cd "$src" && nice -n 10 taskset -c "$cpus" cmake --preset "$preset" -B "$build" \
+        -DINSTRBENCH_BASELINE=HEAD~1 -DINSTRBENCH_TESTS=OFF -DINSTRBENCH_BENCH=OFF > "$out/$kind/$preset.configure.txt")
+    # shellcheck disable=SC2086 # two target names
+    nice -n 10 taskset -c "$cpus" cmake --build "$build" -j "$jobs" --target $targets > "$out/$kind/$preset.build.txt"
+    echo "$kind $preset: $(git -C "$src" log --oneline | head -1), built in $build"
+done
