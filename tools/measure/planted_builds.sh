@@ -92,7 +92,7 @@ for kind in "$@"; do
     targets=instrbench_compare
     [ "$preset" = default ] && targets="instrbench_compare paired_harness"
     (cd "$src" && nice -n 10 taskset -c "$cpus" cmake --preset "$preset" -B "$build" \
-        -DINSTRBENCH_BASELINE=HEAD~1 -DINSTRBENCH_TESTS=OFF -DINSTRBENCH_BENCH=OFF > "$out/$kind/$preset.configure.txt")
+        -DINSTRBENCH_BASELINE=HEAD~1 -DINSTRBENCH_TESTS=OFF > "$out/$kind/$preset.configure.txt")
     # shellcheck disable=SC2086 # two target names
     nice -n 10 taskset -c "$cpus" cmake --build "$build" -j "$jobs" --target $targets > "$out/$kind/$preset.build.txt"
     echo "$kind $preset: $(git -C "$src" log --oneline | head -1), built in $build"
