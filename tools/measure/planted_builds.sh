@@ -50,7 +50,7 @@ for kind in "$@"; do
     if [ -d "$src/.git" ]; then
         # Today's HEAD under the commits made before.
         git -C "$src" fetch -q "$repo" HEAD
-        base=$(git -C "$src" log --format=%H --grep='^measure:' | tail -1)
+        base=$(git -C "$src" log --format=%H --author=measure@localhost | tail -1)
         git -C "$src" -c user.name=measure -c user.email=measure@localhost rebase -q --onto FETCH_HEAD "$base~1"
     else
         mkdir -p "$out/$kind"
