@@ -8,6 +8,7 @@
 #   user     examples/my_search.cpp as routines/user/my_search.cpp (a commit), then STEPS_USER (18)
 #            loads planted behind its strstr call  MySearch@HEAD~1 MySearch
 #   userrev  user, then the plant taken out again
+# A kind may carry a tag after a dash (qv-20), for builds of other sizes side by side.
 # Usage: tools/measure/planted_builds.sh OUT PRESET KIND...
 #   OUT/<kind>/src is the clone, OUT/<kind>/<preset> its build (instrbench_compare and, natively,
 #   paired_harness). Run again, it moves an existing clone to this repository's new HEAD with the
@@ -15,7 +16,7 @@
 #   6-14, 6 jobs ($BUILD_CPUS, $JOBS).
 set -eu
 if [ $# -lt 3 ]; then
-    sed -n '2,17p' "$0" >&2
+    sed -n '2,18p' "$0" >&2
     exit 1
 fi
 out=$1
@@ -56,14 +57,22 @@ for kind in "$@"; do
         mkdir -p "$out/$kind"
         git clone -q "$repo" "$src"
         git -C "$src" checkout -q --detach "$head"
-        case $kind in
+        case ${kind%%-*} in
             empty) commit "measure: empty" ;;
             qv | qvrev)
-                # After the turn-away of an empty pattern, before anything else.
-                plant '    ' "$steps_qv" > "$out/$kind/plant.txt"
-                sed -i "/if (pattern\[0\] == 0) return 0;/r $out/$kind/plant.txt" "$src/search/instr_qv.cpp"
+                # Before each return that a search reaches, which the compiler lays out apart
+                # from the loops; at the entry instead (QV_AT=entry) it moved InstrQV's loops
+                # and read 1.4 % faster at one placement, 14.6 % slower at another.
+                if [ "${QV_AT:-returns}" = entry ]; then
+                    plant '    ' "$steps_qv" > "$out/$kind/plant.txt"
+                    sed -i "/if (pattern\[0\] == 0) return 0;/r $out/$kind/plant.txt" "$src/search/instr_qv.cpp"
+                else
+                    plant '' "$steps_qv" | tr '\n' ' ' > "$out/$kind/plant.txt"
+                    sed -i -e "s@^\( *\)\(return static_cast<std::int32_t>(block - source + i + 1);\)@\1$(cat "$out/$kind/plant.txt")\2@" \
+                        -e "s@^\(            \)\(return 0;\)\$@\1$(cat "$out/$kind/plant.txt")\2@" "$src/search/instr_qv.cpp"
+                fi
                 commit "measure: $steps_qv loads planted in InstrQV"
-                if [ "$kind" = qvrev ]; then
+                if [ "${kind%%-*}" = qvrev ]; then
                     git -C "$src" checkout -q HEAD~1 -- search/instr_qv.cpp
                     commit "measure: the plant taken out of InstrQV"
                 fi
@@ -77,7 +86,7 @@ for kind in "$@"; do
                     "$src/routines/user/my_search.cpp"
                 sed -i 's/#include <cstring>/#include <cstdint>\n#include <cstring>/' "$src/routines/user/my_search.cpp"
                 commit "measure: $steps_user loads planted in MySearch"
-                if [ "$kind" = userrev ]; then
+                if [ "${kind%%-*}" = userrev ]; then
                     git -C "$src" checkout -q HEAD~1 -- routines/user/my_search.cpp
                     commit "measure: the plant taken out of MySearch"
                 fi
