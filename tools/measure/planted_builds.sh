@@ -35,7 +35,7 @@ plant() {
     printf '%s    // A planted slowdown: %s loads of a volatile.\n' "$1" "$2"
     printf '%s    static volatile std::uint32_t plantedStep = 1;\n' "$1"
     printf '%s    std::uint32_t plantedSum = 0;\n' "$1"
-    printf '%s    for (int i = 0; i < %s; ++i)\n' "$1" "$2"
+    printf '%s    for (int step = 0; step < %s; ++step)\n' "$1" "$2"
     printf '%s        plantedSum += plantedStep;\n' "$1"
     printf '%s    plantedStep = plantedSum | 1;\n' "$1"
     printf '%s}\n' "$1"
@@ -67,7 +67,7 @@ for kind in "$@"; do
                     plant '    ' "$steps_qv" > "$out/$kind/plant.txt"
                     sed -i "/if (pattern\[0\] == 0) return 0;/r $out/$kind/plant.txt" "$src/search/instr_qv.cpp"
                 else
-                    plant '' "$steps_qv" | tr '\n' ' ' > "$out/$kind/plant.txt"
+                    plant '' "$steps_qv" | grep -v '//' | tr '\n' ' ' > "$out/$kind/plant.txt"
                     sed -i -e "s@^\( *\)\(return static_cast<std::int32_t>(block - source + i + 1);\)@\1$(cat "$out/$kind/plant.txt")\2@" \
                         -e "s@^\(            \)\(return 0;\)\$@\1$(cat "$out/$kind/plant.txt")\2@" "$src/search/instr_qv.cpp"
                 fi
