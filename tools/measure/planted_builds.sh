@@ -3,8 +3,9 @@
 # one or two commits on top, configured with -DINSTRBENCH_BASELINE=HEAD~1 so that
 # instrbench_compare takes `<routine>@HEAD~1` against today's:
 #   empty    an empty commit                      InstrQV@HEAD~1 InstrQV: no change at all
-#   qv       STEPS_QV (14) loads planted at InstrQV's entry, in search/instr_qv.cpp
-#   qvrev    qv, then the plant taken out again   InstrQV@HEAD~1 is the planted one
+#   qv       a delay of 0 steps at InstrQV's entry (a commit), then of STEPS_QV (14) steps:
+#            search/instr_qv.cpp                   InstrQV@HEAD~1 InstrQV
+#   qvrev    qv, then the delay back to 0 steps    InstrQV@HEAD~1 is the planted one
 #   user     examples/my_search.cpp as routines/user/my_search.cpp (a commit), then STEPS_USER (18)
 #            loads planted behind its strstr call  MySearch@HEAD~1 MySearch
 #   userrev  user, then the plant taken out again
@@ -60,21 +61,29 @@ for kind in "$@"; do
         case ${kind%%-*} in
             empty) commit "measure: empty" ;;
             qv | qvrev)
-                # Before each return that a search reaches, which the compiler lays out apart
-                # from the loops; at the entry instead (QV_AT=entry) it moved InstrQV's loops
-                # and read 1.4 % faster at one placement, 14.6 % slower at another.
-                if [ "${QV_AT:-returns}" = entry ]; then
-                    plant '    ' "$steps_qv" > "$out/$kind/plant.txt"
-                    sed -i "/if (pattern\[0\] == 0) return 0;/r $out/$kind/plant.txt" "$src/search/instr_qv.cpp"
-                else
-                    plant '' "$steps_qv" | grep -v '//' | tr '\n' ' ' > "$out/$kind/plant.txt"
-                    sed -i -e "s@^\( *\)\(return static_cast<std::int32_t>(block - source + i + 1);\)@\1$(cat "$out/$kind/plant.txt")\2@" \
-                        -e "s@^\(            \)\(return 0;\)\$@\1$(cat "$out/$kind/plant.txt")\2@" "$src/search/instr_qv.cpp"
-                fi
-                commit "measure: $steps_qv loads planted in InstrQV"
+                # A delay at InstrQV's entry whose count is data: commit 1 adds it with 0 steps,
+                # commit 2 sets STEPS_QV, so the two builds' machine code is the same and only the
+                # count differs. A delay written into the code itself moved InstrQV's loops: 14
+                # loads at the entry read 1.4 % faster at one placement and 14.6 % slower at
+                # another, before the returns 1.2 % faster and 12.9 % slower.
+                cat > "$out/$kind/plant.txt" <<'PLANT'
+    {
+        // A planted delay of plantedSteps loads of a volatile (0: none).
+        static volatile std::int32_t plantedSteps = 0;
+        static volatile std::uint32_t plantedStep = 1;
+        std::uint32_t plantedSum = 0;
+        for (std::int32_t step = 0, steps = plantedSteps; step < steps; ++step)
+            plantedSum += plantedStep;
+        plantedStep = plantedSum | 1;
+    }
+PLANT
+                sed -i "/if (pattern\[0\] == 0) return 0;/r $out/$kind/plant.txt" "$src/search/instr_qv.cpp"
+                commit "measure: a delay of 0 steps at InstrQV's entry"
+                sed -i "s/plantedSteps = 0;/plantedSteps = $steps_qv;/" "$src/search/instr_qv.cpp"
+                commit "measure: InstrQV's delay set to $steps_qv steps"
                 if [ "${kind%%-*}" = qvrev ]; then
-                    git -C "$src" checkout -q HEAD~1 -- search/instr_qv.cpp
-                    commit "measure: the plant taken out of InstrQV"
+                    sed -i "s/plantedSteps = $steps_qv;/plantedSteps = 0;/" "$src/search/instr_qv.cpp"
+                    commit "measure: InstrQV's delay back to 0 steps"
                 fi
                 ;;
             user | userrev)
