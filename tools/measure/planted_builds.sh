@@ -3,7 +3,7 @@
 # one or two commits on top, configured with -DINSTRBENCH_BASELINE=HEAD~1 so that
 # instrbench_compare takes `<routine>@HEAD~1` against today's:
 #   empty    an empty commit                      InstrQV@HEAD~1 InstrQV: no change at all
-#   qv       a delay of 0 steps at InstrQV's entry (a commit), then of STEPS_QV (14) steps:
+#   qv       a delay of 0 steps at InstrQV's entry (a commit), then of STEPS_QV (16) steps:
 #            search/instr_qv.cpp                   InstrQV@HEAD~1 InstrQV
 #   qvrev    qv, then the delay back to 0 steps    InstrQV@HEAD~1 is the planted one
 #   user     examples/my_search.cpp as routines/user/my_search.cpp (a commit), then STEPS_USER (18)
@@ -25,7 +25,7 @@ preset=$2
 shift 2
 repo=$(git rev-parse --show-toplevel)
 head=$(git -C "$repo" rev-parse HEAD)
-steps_qv=${STEPS_QV:-14}
+steps_qv=${STEPS_QV:-16}
 steps_user=${STEPS_USER:-18}
 cpus=${BUILD_CPUS:-6-14}
 jobs=${JOBS:-6}
@@ -61,12 +61,15 @@ for kind in "$@"; do
         case ${kind%%-*} in
             empty) commit "measure: empty" ;;
             qv | qvrev)
-                # A delay at InstrQV's entry whose count is data: commit 1 adds it with 0 steps,
-                # commit 2 sets STEPS_QV, so the two builds' machine code is the same and only the
-                # count differs. A delay written into the code itself moved InstrQV's loops: 14
-                # loads at the entry read 1.4 % faster at one placement and 14.6 % slower at
-                # another, before the returns 1.2 % faster and 12.9 % slower.
-                cat > "$out/$kind/plant.txt" <<'PLANT'
+                # A delay called at InstrQV's entry whose count is data: commit 1 adds it with 0
+                # steps, commit 2 sets STEPS_QV, so the two builds' machine code is the same and
+                # only the count differs. Loads written into InstrQV itself moved its loops (14
+                # at the entry read 1.4 % faster at one placement and 14.6 % slower at another),
+                # and a count-from-data loop inside it (QV_AT=inline) read 1.8 % faster at one
+                # placement and 4.3 % slower at another; in a function of its own, 14 steps read
+                # 2.6-3.3 % slower at every placement, 24 steps 4.3-5.7 %.
+                if [ "${QV_AT:-call}" = inline ]; then
+                    cat > "$out/$kind/plant.txt" <<'PLANT'
     {
         // A planted delay of plantedSteps loads of a volatile (0: none).
         static volatile std::int32_t plantedSteps = 0;
@@ -77,7 +80,25 @@ for kind in "$@"; do
         plantedStep = plantedSum | 1;
     }
 PLANT
-                sed -i "/if (pattern\[0\] == 0) return 0;/r $out/$kind/plant.txt" "$src/search/instr_qv.cpp"
+                    sed -i "/if (pattern\[0\] == 0) return 0;/r $out/$kind/plant.txt" "$src/search/instr_qv.cpp"
+                else
+                    # A function of its own, called at the entry.
+                    cat > "$out/$kind/delay.txt" <<'PLANT'
+
+// A planted delay of plantedSteps loads of a volatile (0: none).
+[[gnu::noinline]] void PlantedDelay() {
+    static volatile std::int32_t plantedSteps = 0;
+    static volatile std::uint32_t plantedStep = 1;
+    std::uint32_t plantedSum = 0;
+    for (std::int32_t step = 0, steps = plantedSteps; step < steps; ++step)
+        plantedSum += plantedStep;
+    plantedStep = plantedSum | 1;
+}
+PLANT
+                    printf '    PlantedDelay();\n' > "$out/$kind/plant.txt"
+                    sed -i -e "0,/^namespace {\$/{/^namespace {\$/r $out/$kind/delay.txt
+}" -e "/if (pattern\[0\] == 0) return 0;/r $out/$kind/plant.txt" "$src/search/instr_qv.cpp"
+                fi
                 commit "measure: a delay of 0 steps at InstrQV's entry"
                 sed -i "s/plantedSteps = 0;/plantedSteps = $steps_qv;/" "$src/search/instr_qv.cpp"
                 commit "measure: InstrQV's delay set to $steps_qv steps"
