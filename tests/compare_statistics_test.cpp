@@ -120,7 +120,7 @@ TEST(CompareStatistics, ManyProcessesDecideByTheIntervalOfTheirMedian) {
     const Case cases[] = {
         {"slower by 3 %, some processes below 1", {1, 1, 1, 1}, 1.03, "slower"},
         {"faster by 3 %, some processes above 1", {1, 1, 1, 1}, 0.97, "faster"},
-        {"a placement's median across 1", {1.01, 1.01, 0.96, 1.01}, 1.01, "undecided"},
+        {"a placement's median across 1", {1, 1, 0.94, 1}, 1.03, "undecided"},
         {"processes centred on 1", {1, 1, 1, 1}, 1.0, "undecided"},
         {"processes a little above 1, their interval holding it", {1, 1, 1, 1}, 1.008,
          "undecided"},
