@@ -11,7 +11,7 @@
 #   userrev  user, then the plant taken out again
 # A kind may carry a tag after a dash (qv-20), for builds of other sizes side by side.
 # Usage: tools/measure/planted_builds.sh OUT PRESET KIND...
-#   OUT/<kind>/src is the clone, OUT/<kind>/<preset> its build (instrbench_compare and, natively,
+#   OUT/<kind>/src is the clone, OUT/<kind>/<preset> its build (instrbench_compare and
 #   paired_harness). Run again, it moves an existing clone to this repository's new HEAD with the
 #   same commits on top, so only what changed is built again. Builds run niced on processors
 #   6-14, 6 jobs ($BUILD_CPUS, $JOBS).
@@ -128,8 +128,7 @@ PLANT
         esac
     fi
     build=$out/$kind/$preset
-    targets=instrbench_compare
-    [ "$preset" = default ] && targets="instrbench_compare paired_harness"
+    targets="instrbench_compare paired_harness"
     (cd "$src" && nice -n 10 taskset -c "$cpus" cmake --preset "$preset" -B "$build" \
         -DINSTRBENCH_BASELINE=HEAD~1 -DINSTRBENCH_TESTS=OFF > "$out/$kind/$preset.configure.txt")
     # shellcheck disable=SC2086 # two target names
