@@ -5,7 +5,7 @@
 //
 // It starts itself PROCESSES times (24), one process after the other, each on the next of the
 // processors it may use. Each process times, PAIRS times (200), A, B, B, A over the patterns of
-// Mainstr/sum (a shuffled order of them, about a million ticks) at every placement the build made, then B, A, A, B, the placements taken in turn
+// Mainstr/sum (about a million ticks of them, shuffled anew for every pass) at every placement the build made, then B, A, A, B, the placements taken in turn
 // within each pair, after untimed passes of both; it prints the median of (B + B) / (A + A) at
 // each placement. Two copies of the same code read up to 5 % apart in one process, the sign
 // changing from process to process (where the code lands in that process's address layout and
@@ -36,27 +36,27 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The calls `repeat` times over, in an order shuffled once (xorshift, a fixed seed), as a
-// workload's calls come in no order the predictor could learn: timed in a repeating order,
-// InstrQV's planted delay read 3.7 % slower in the MinGW build under wine (see the results).
-std::vector<const SearchCall*> Shuffled(const std::vector<SearchCall>& calls, int repeat) {
+// The calls `repeat` times over.
+std::vector<const SearchCall*> Repeated(const std::vector<SearchCall>& calls, int repeat) {
     std::vector<const SearchCall*> order;
     for (int r = 0; r < repeat; ++r)
         for (const SearchCall& call : calls)
             order.push_back(&call);
-    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    return order;
+}
+
+// One pass over `order`, in ticks, after shuffling it (xorshift from `state`, untimed), as a
+// workload's calls come in no order the predictor could learn: in a repeating order InstrQV's
+// planted delay read 3.7 % in the MinGW build under wine, in one shuffled order for every pass
+// 1.3 %. The results are summed so none is dropped.
+std::uint64_t Pass(const PlacedCopy& copy, std::vector<const SearchCall*>& order,
+                   std::uint64_t& state, std::int64_t& sink) {
     for (std::size_t k = order.size(); k > 1; --k) {
         state ^= state << 13;
         state ^= state >> 7;
         state ^= state << 17;
         std::swap(order[k - 1], order[state % k]);
     }
-    return order;
-}
-
-// One pass over `order`, in ticks; the results summed so none is dropped.
-std::uint64_t Pass(const PlacedCopy& copy, const std::vector<const SearchCall*>& order,
-                   std::int64_t& sink) {
     const std::uint64_t t0 = ReadTimeStamp();
     for (const SearchCall* call : order)
         sink += copy.search(*call);
@@ -69,14 +69,15 @@ int Child(const std::vector<const PlacedCopy*>& as, const std::vector<const Plac
     std::int64_t sink = 0;
     // About a million ticks a sample, as the comparison's.
     int repeat = 1;
-    std::vector<const SearchCall*> order = Shuffled(calls, repeat);
-    while (Pass(*as[0], order, sink) < 1000000 && repeat < (1 << 20))
-        order = Shuffled(calls, repeat *= 2);
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    std::vector<const SearchCall*> order = Repeated(calls, repeat);
+    while (Pass(*as[0], order, state, sink) < 1000000 && repeat < (1 << 20))
+        order = Repeated(calls, repeat *= 2);
     // Untimed: the first passes after a start or a move are slow.
     for (int warm = 0; warm < 4; ++warm)
         for (std::size_t p = 0; p < as.size(); ++p) {
-            Pass(*as[p], order, sink);
-            Pass(*bs[p], order, sink);
+            Pass(*as[p], order, state, sink);
+            Pass(*bs[p], order, state, sink);
         }
     std::vector<std::vector<double>> ratios(as.size());
     for (int k = 0; k < pairs; ++k)
@@ -85,10 +86,10 @@ int Child(const std::vector<const PlacedCopy*>& as, const std::vector<const Plac
             const bool aFirst = k % 2 == 0;
             const PlacedCopy& first = aFirst ? *as[p] : *bs[p];
             const PlacedCopy& second = aFirst ? *bs[p] : *as[p];
-            const double f1 = static_cast<double>(Pass(first, order, sink));
-            const double s1 = static_cast<double>(Pass(second, order, sink));
-            const double s2 = static_cast<double>(Pass(second, order, sink));
-            const double f2 = static_cast<double>(Pass(first, order, sink));
+            const double f1 = static_cast<double>(Pass(first, order, state, sink));
+            const double s1 = static_cast<double>(Pass(second, order, state, sink));
+            const double s2 = static_cast<double>(Pass(second, order, state, sink));
+            const double f2 = static_cast<double>(Pass(first, order, state, sink));
             ratios[p].push_back(aFirst ? (s1 + s2) / (f1 + f2) : (f1 + f2) / (s1 + s2));
         }
     for (std::size_t p = 0; p < as.size(); ++p)
