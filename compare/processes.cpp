@@ -78,7 +78,7 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
     // state. With few workloads the first processes end well within the time limit, so, unless
     // --processes was given, more measure every workload while the run is within a third of it
     // (one more is started when the time per process so far still fits) and none is short of
-    // quiet rounds, up to 8 times as many in all.
+    // quiet rounds, up to 12 times as many in all.
     const auto budget = started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                       limit / 3);
     int& more = measurement.more;
@@ -92,7 +92,7 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
             if (extra >= options.processes || now - started >= limit) break;
             until = started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
         } else {
-            if (options.processesGiven || more >= 7 * options.processes ||
+            if (options.processesGiven || more >= 11 * options.processes ||
                 now + (now - started) / children > budget)
                 break;
             until = budget;

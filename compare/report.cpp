@@ -72,11 +72,12 @@ void PrintTable(const Options& options, const Routine& a, const Routine& b,
                     f.verdict.c_str());
     }
     std::printf("\nverdict: slower or faster when the 99 %% interval of the median of the "
-                "processes' figures (\"processes\"; with 10 or fewer, their range) leaves 1 out "
-                "on that side and every placement's median lies on it too (with fewer than 8 "
-                "processes, its interval); otherwise undecided. The figure and its interval are "
-                "over every kept round; \"placements\" is the range of the placements' "
-                "medians\n");
+                "processes' figures (\"processes\"; with 10 or fewer, their range) lies beyond "
+                "1 +- %.1f %% on one side and every placement's median on that side of 1 (with "
+                "fewer than 8 processes, its interval); otherwise undecided. The figure and its "
+                "interval are over every kept round; \"placements\" is the range of the "
+                "placements' medians\n",
+                100 * SmallestChange);
     for (const Figure& f : figures) {
         if (f.verdict != "slower" && f.verdict != "faster") continue;
         // B / A above 1 is B taking that much longer; below 1, that much less time.

@@ -103,8 +103,9 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
     // or fewer, their extremes, so every process must agree.
     f.hasProcesses = !processFigures.empty();
     if (f.hasProcesses) MedianInterval(processFigures, f.processLow, f.processHigh, 0.005);
-    bool slower = f.hasProcesses && f.processLow > 1;
-    bool faster = f.hasProcesses && f.processHigh < 1;
+    // A change smaller than SmallestChange is the build's layout as much as the change.
+    bool slower = f.hasProcesses && f.processLow > 1 + SmallestChange;
+    bool faster = f.hasProcesses && f.processHigh < 1 - SmallestChange;
     // And every placement agrees: its median lies on the same side, as moving the code can move
     // a routine by more than a change does. Below ProcessesForInterval processes their extremes
     // cover less than 99 %, so each placement's interval must leave 1 out as well.

@@ -26,6 +26,11 @@ struct Measurement {
 // extremes fall on one side of the median 1 time in 16.
 inline constexpr std::size_t FewestForInterval = 6;
 
+// The smallest change a verdict is given for, as a fraction: two identical copies of InstrQV
+// at other addresses of one build (an empty commit against HEAD~1) read 0.995 on Zen 5, in
+// every process alike, and once in 20 runs their processes' interval lay below 0.998.
+inline constexpr double SmallestChange = 0.003;
+
 // The fewest processes whose extremes make a 99 % interval of their figures' median: with 8,
 // all fall on one side of it 1 time in 256.
 inline constexpr std::size_t ProcessesForInterval = 8;
@@ -69,7 +74,8 @@ void MedianInterval(std::vector<double> values, double& low, double& high, doubl
 // task: rounds whose probe took more than `contendedAbove` times `floor` are dropped.
 //
 // The verdict is the processes', the unit whose layout and host state the rounds share:
-// "slower" when the 99 % interval of the median of the processes' figures lies above 1 and at
+// "slower" when the 99 % interval of the median of the processes' figures lies above
+// 1 + SmallestChange and at
 // every one of the `placements` the median of its rounds does too ("faster" below 1);
 // otherwise "undecided". With fewer than ProcessesForInterval processes each placement's 95 %
 // interval must lie above 1 as well. The size of a decided change is then the range of the

@@ -140,6 +140,17 @@ TEST(CompareStatistics, ManyProcessesDecideByTheIntervalOfTheirMedian) {
     EXPECT_LT(*std::min_element(shift.begin(), shift.end()), 1);
 }
 
+TEST(CompareStatistics, AChangeBelowTheSmallestIsNotCalled) {
+    // 24 processes alike at +0.2 % and at +0.5 %: the first lies within the 0.3 % that two
+    // copies of the same code at other addresses of one build read apart, the second beyond it.
+    const std::vector<double> small(24, 1.002), large(24, 1.005);
+    EXPECT_EQ(FigureOf(Processes({1, 1, 1, 1}, 24, 10, small), 4).verdict, "undecided");
+    EXPECT_EQ(FigureOf(Processes({1, 1, 1, 1}, 24, 10, large), 4).verdict, "slower");
+    const std::vector<double> smallFaster(24, 0.998), largeFaster(24, 0.995);
+    EXPECT_EQ(FigureOf(Processes({1, 1, 1, 1}, 24, 10, smallFaster), 4).verdict, "undecided");
+    EXPECT_EQ(FigureOf(Processes({1, 1, 1, 1}, 24, 10, largeFaster), 4).verdict, "faster");
+}
+
 TEST(CompareStatistics, FewProcessesNeedEveryPlacementsInterval) {
     // 5 processes: their extremes cover less than 99 %, so a placement whose rounds scatter
     // across 1 keeps the row undecided even with its median above 1, as before.
