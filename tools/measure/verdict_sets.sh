@@ -5,7 +5,7 @@
 #   BUILDS  planted_builds.sh's OUT (each kind built for the presets a group needs)
 #   GROUP   native: InstrQV against InstrQV_copy (this build, build/default) and the empty commit
 #             against HEAD~1, 20 runs each; the planted InstrQV and MySearch against HEAD~1 and
-#             taken out again, 20 runs each
+#             taken out again, 20 runs each (native1, native2: its halves)
 #           i686, wine: the planted InstrQV against HEAD~1 and taken out again, 10 runs each, the
 #             linux-i686 build and the windows build under wine
 #           harness: paired_harness on the planted InstrQV and MySearch and on InstrQV against
@@ -38,13 +38,18 @@ set_of() { # name runs compare a b
 }
 for group in "$@"; do
     case $group in
-        native)
-            set_of copy 20 "$repo/build/default/instrbench_compare" InstrQV InstrQV_copy
-            set_of empty 20 "$builds/empty/default/instrbench_compare" InstrQV@HEAD~1 InstrQV
-            set_of qv 20 "$builds/qv/default/instrbench_compare" InstrQV@HEAD~1 InstrQV
-            set_of qvrev 20 "$builds/qvrev/default/instrbench_compare" InstrQV@HEAD~1 InstrQV
-            set_of user 20 "$builds/user/default/instrbench_compare" MySearch@HEAD~1 MySearch
-            set_of userrev 20 "$builds/userrev/default/instrbench_compare" MySearch@HEAD~1 MySearch
+        native | native1 | native2)
+            # native1 and native2 are its halves, for two sets at a time on separate processors.
+            if [ "$group" != native2 ]; then
+                set_of empty 20 "$builds/empty/default/instrbench_compare" InstrQV@HEAD~1 InstrQV
+                set_of qv 20 "$builds/qv/default/instrbench_compare" InstrQV@HEAD~1 InstrQV
+                set_of user 20 "$builds/user/default/instrbench_compare" MySearch@HEAD~1 MySearch
+            fi
+            if [ "$group" != native1 ]; then
+                set_of copy 20 "$repo/build/default/instrbench_compare" InstrQV InstrQV_copy
+                set_of qvrev 20 "$builds/qvrev/default/instrbench_compare" InstrQV@HEAD~1 InstrQV
+                set_of userrev 20 "$builds/userrev/default/instrbench_compare" MySearch@HEAD~1 MySearch
+            fi
             ;;
         i686)
             set_of qv_i686 10 "$builds/qv/linux-i686/instrbench_compare" InstrQV@HEAD~1 InstrQV
