@@ -79,8 +79,8 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
     // --processes was given, more measure every workload while the run is within a third of it
     // (one more is started when the time per process so far still fits) and none is short of
     // quiet rounds, up to 12 times as many in all.
-    const auto budget = started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                      limit / 3);
+    const auto budget =
+        started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit / 3);
     int& more = measurement.more;
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
@@ -90,7 +90,8 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
         std::chrono::steady_clock::time_point until;
         if (!short_.empty()) {
             if (extra >= options.processes || now - started >= limit) break;
-            until = started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
+            until =
+                started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
         } else {
             if (options.processesGiven || more >= 11 * options.processes ||
                 now + (now - started) / children > budget)

@@ -122,8 +122,7 @@ TEST(CompareStatistics, ManyProcessesDecideByTheIntervalOfTheirMedian) {
         {"faster by 3 %, some processes above 1", {1, 1, 1, 1}, 0.97, "faster"},
         {"a placement's median across 1", {1, 1, 0.94, 1}, 1.03, "undecided"},
         {"processes centred on 1", {1, 1, 1, 1}, 1.0, "undecided"},
-        {"processes a little above 1, their interval holding it", {1, 1, 1, 1}, 1.008,
-         "undecided"},
+        {"processes a little above 1, their interval holding it", {1, 1, 1, 1}, 1.008, "undecided"},
     };
     for (const Case& c : cases) {
         const std::vector<double> shift = shifts(c.centre);

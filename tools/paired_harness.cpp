@@ -5,14 +5,14 @@
 //
 // It starts itself PROCESSES times (24), one process after the other, each on the next of the
 // processors it may use. Each process times, PAIRS times (200), A, B, B, A over the patterns of
-// Mainstr/sum (about a million ticks of them, shuffled anew for every pass) at every placement the build made, then B, A, A, B, the placements taken in turn
-// within each pair, after untimed passes of both; it prints the median of (B + B) / (A + A) at
-// each placement. Two copies of the same code read up to 5 % apart in one process, the sign
-// changing from process to process (where the code lands in that process's address layout and
-// what state the processor is in), so one process says little: the figure is the median over
-// the processes of each process's mean over its placements, and a placement's figure the median
-// of its processes' medians. Built by name, never part of a test run
-// (tools/measure/paired_harness.sh).
+// Mainstr/sum (about a million ticks of them, shuffled anew for every pass) at every placement the
+// build made, then B, A, A, B, the placements taken in turn within each pair, after untimed passes
+// of both; it prints the median of (B + B) / (A + A) at each placement. Two copies of the same code
+// read up to 5 % apart in one process, the sign changing from process to process (where the code
+// lands in that process's address layout and what state the processor is in), so one process says
+// little: the figure is the median over the processes of each process's mean over its placements,
+// and a placement's figure the median of its processes' medians. Built by name, never part of a
+// test run (tools/measure/paired_harness.sh).
 #include "compare/placement.hpp"
 #include "corpus/workloads.hpp"
 #include "platform/platform.hpp"
@@ -150,13 +150,10 @@ int main(int argc, char** argv) {
         const std::string childArgument = "--child=" + std::to_string(k);
         const std::string processesArgument = std::to_string(processes);
         const std::string pairsArgument = std::to_string(pairs);
-        const char* arguments[] = {self.c_str(),
-                                   childArgument.c_str(),
-                                   args[0].c_str(),
-                                   args[1].c_str(),
-                                   processesArgument.c_str(),
-                                   pairsArgument.c_str(),
-                                   nullptr};
+        const char* arguments[] = {
+            self.c_str(),    childArgument.c_str(),     args[0].c_str(),
+            args[1].c_str(), processesArgument.c_str(), pairsArgument.c_str(),
+            nullptr};
         std::string output;
         if (RunChild(arguments, output) != 0) {
             std::fprintf(stderr, "paired_harness: process %d failed\n", k);
