@@ -175,6 +175,7 @@ bool TakeOption(const char* option, const std::string& value, Options& options) 
         (name == "--rounds"      ? options.rounds
          : name == "--processes" ? options.processes
                                  : options.placements) = static_cast<int>(whole);
+        options.processesGiven = options.processesGiven || name == "--processes";
     } else if (name == "--child") {
         if (!ParseWhole(value, 0, 100000, whole))
             return Refuse(option, "a count from 0 to 100000", value);

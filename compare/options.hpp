@@ -33,6 +33,9 @@ struct Options {
     // time) give each placement more layouts to be measured over.
     int rounds = 10;
     int processes = 8;
+    // Whether --processes was given: then exactly that many measure every workload, none more
+    // within the budget (compare/processes.cpp).
+    bool processesGiven = false;
     int placements = 0; // 0: every placement built
     int child = -1;     // the child's index, in a child process
     // In a child: the probe's steps, the lowest probe the processes before it saw, the tasks to

@@ -132,15 +132,35 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
     // Waves of contention on a shared host can leave a workload short of quiet rounds. More
     // processes measure just those workloads, up to as many again as asked for, started while
     // the run has taken less than its time limit; their rounds join the others.
-    while (extra < options.processes && std::chrono::steady_clock::now() - started < limit) {
+    // The verdict counts processes, as a process's rounds share its address layout and host
+    // state. With few workloads the first processes end well within the time limit, so, unless
+    // --processes was given, more measure every workload while the run is within a third of it
+    // (one more is started when the time per process so far still fits) and none is short of
+    // quiet rounds, up to 12 times as many in all.
+    const auto budget =
+        started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit / 3);
+    int& more = measurement.more;
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
         std::vector<std::size_t> short_;
         for (std::size_t t = 0; t < tasks.size(); ++t)
             if (Contended(options, measurement, t)) short_.push_back(t);
-        if (short_.empty()) break;
+        std::chrono::steady_clock::time_point until;
+        if (!short_.empty()) {
+            if (extra >= options.processes || now - started >= limit) break;
+            until =
+                started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
+        } else {
+            if (options.processesGiven || more >= 11 * options.processes ||
+                now + (now - started) / children > budget)
+                break;
+            until = budget;
+        }
         std::int32_t code = 0;
-        ShowProgress(progress, ProgressText(children + 1, options.processes + extra + 1,
-                                            short_.size(), secondsLeft(children, 1), false));
-        if (!runChild(children, short_, stop, code)) {
+        const std::vector<std::size_t>& only = short_.empty() ? all : short_;
+        ShowProgress(progress, ProgressText(children + 1, options.processes + extra + more + 1,
+                                            only.size(), secondsLeft(children, 1), false));
+        if (!runChild(children, only, until, code)) {
             ClearProgress(progress);
             if (code == ExitWrongResult) return ExitWrongResult;
             std::fprintf(stderr, "instrbench_compare: measuring process %d failed (exit %d)\n",
@@ -148,7 +168,7 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
             return ExitBadInput;
         }
         ++children;
-        ++extra;
+        ++(short_.empty() ? more : extra);
     }
     ClearProgress(progress);
     return ExitDone;

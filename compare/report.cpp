@@ -67,18 +67,24 @@ void PrintTable(const Options& options, const Routine& a, const Routine& b,
                 "faster)\n",
                 options.b.c_str(), options.a.c_str());
     std::string more;
+    if (measurement.more > 0)
+        more = " (" + std::to_string(options.processes) + " and " +
+               std::to_string(measurement.more) + " more within a third of the time limit)";
     if (measurement.extra > 0)
-        more = " (and " + std::to_string(measurement.extra) +
-               " more for the workloads short of quiet rounds)";
+        more += " (and " + std::to_string(measurement.extra) +
+                " more for the workloads short of quiet rounds)";
     std::printf("%d processes%s, %d placements (%s at %s; %s at %s bytes past a 64-byte line), %d "
-                "kept rounds each\n",
-                options.processes, more.c_str(), measurement.placements, options.a.c_str(),
-                PlacementText(a).c_str(), options.b.c_str(), PlacementText(b).c_str(),
-                options.rounds);
+                "kept rounds each
+",
+                options.processes + measurement.more, more.c_str(), measurement.placements,
+                options.a.c_str(), PlacementText(a).c_str(), options.b.c_str(),
+                PlacementText(b).c_str(), options.rounds);
     // The machine above the table, so a report pasted alone still says where it was made.
     for (const auto& [key, text] : context)
-        std::printf("%s: %s\n", key.c_str(), text.c_str());
-    std::printf("\n");
+        std::printf("%s: %s
+", key.c_str(), text.c_str());
+    std::printf("
+");
     std::printf("%-30s %-4s %7s %17s %17s %17s %7s  %s\n", "workload", "pair", "ratio",
                 "95% interval", "processes", "placements", "rounds", "verdict");
     for (const Figure& f : figures) {
@@ -101,10 +107,13 @@ void PrintTable(const Options& options, const Routine& a, const Routine& b,
                     range(f.hasPlacements, f.placementLow, f.placementHigh).c_str(), f.rounds,
                     f.verdict.c_str());
     }
-    std::printf("\nverdict: slower or faster when at every placement the interval of the median "
-                "leaves 1 out on that side and every process agrees; otherwise undecided. The "
-                "figure and its interval are over every kept round; \"placements\" is the range "
-                "of the placements' medians\n");
+    std::printf("\nverdict: slower or faster when the 99 %% interval of the median of the "
+                "processes' figures (\"processes\"; with 10 or fewer, their range) lies beyond "
+                "1 +- %.1f %% on one side and every placement's median on that side of 1 (with "
+                "fewer than 8 processes, its interval); otherwise undecided. The figure and its "
+                "interval are over every kept round; \"placements\" is the range of the "
+                "placements' medians\n",
+                100 * SmallestChange);
     for (const Figure& f : figures) {
         if (f.verdict != "slower" && f.verdict != "faster") continue;
         // B / A above 1 is B taking that much longer; below 1, that much less time.
@@ -163,7 +172,8 @@ bool WriteJson(const std::string& path, const Options& options, const std::vecto
                           "{\"ratio\": " + (has ? JsonNumber(p.ratio) : "null") +
                           ", \"low\": " + (has ? JsonNumber(p.low) : "null") +
                           ", \"high\": " + (has ? JsonNumber(p.high) : "null") +
-                          ", \"rounds\": " + std::to_string(p.rounds) + "}";
+                          ", \"rounds\": " + std::to_string(p.rounds) +
+                          ", \"processes\": " + std::to_string(p.processes) + "}";
         }
         std::fprintf(
             file,

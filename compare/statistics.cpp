@@ -26,9 +26,9 @@ std::string Number(const char* shape, double value) {
 } // namespace
 
 // The order statistics j and n-1-j (0-based) with j the largest count for which
-// P(Binomial(n, 1/2) < j) stays within 2.5 %. The median lies between them for any n, so a
+// P(Binomial(n, 1/2) < j) stays within `tail`. The median lies between them for any n, so a
 // figure and its interval over the same values never disagree.
-void MedianInterval(std::vector<double> values, double& low, double& high) {
+void MedianInterval(std::vector<double> values, double& low, double& high, double tail) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     if (n == 0) {
@@ -41,7 +41,7 @@ void MedianInterval(std::vector<double> values, double& low, double& high) {
     double logChoose = 0; // log C(n, j)
     while (j < n / 2) {
         const double next = below + std::exp(logChoose + logHalf);
-        if (next > 0.025) break;
+        if (next > tail) break;
         below = next;
         logChoose += std::log(static_cast<double>(n - j)) - std::log(static_cast<double>(j + 1));
         ++j;
@@ -60,7 +60,9 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
     f.pair = pair;
     const std::size_t count = static_cast<std::size_t>(std::max(placements, 0));
     std::vector<double> processFigures, pooled;
+    // Each placement's rounds over every process, and the processes with a median there.
     std::vector<std::vector<double>> byPlacement(count);
+    std::vector<std::size_t> processMedians(count);
     for (const ProcessTask& process : processes) {
         std::vector<std::vector<double>> mine(count);
         for (const Round& r : process.rounds) {
@@ -79,8 +81,11 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
         // than 3 kept rounds in a process (one that met a wave of contention) says too little
         // to set it; its rounds still count in the placement's and the pooled figures.
         std::vector<double> medians;
-        for (const auto& ratios : mine)
-            if (ratios.size() >= 3) medians.push_back(Median(ratios));
+        for (std::size_t k = 0; k < count; ++k)
+            if (mine[k].size() >= 3) {
+                medians.push_back(Median(mine[k]));
+                ++processMedians[k];
+            }
         if (!medians.empty()) processFigures.push_back(Median(medians));
     }
     f.rounds = pooled.size();
@@ -92,27 +97,34 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
     f.measured = true;
     f.ratio = Median(pooled);
     MedianInterval(pooled, f.low, f.high);
+    // The processes decide: a process's rounds share its address layout and the state the
+    // host was in, which move a routine by more than its rounds vary, so the process is the
+    // unit. Their interval is the 99 % one of the median of their figures: with 10 processes
+    // or fewer, their extremes, so every process must agree.
     f.hasProcesses = !processFigures.empty();
-    if (f.hasProcesses) {
-        f.processLow = *std::min_element(processFigures.begin(), processFigures.end());
-        f.processHigh = *std::max_element(processFigures.begin(), processFigures.end());
-    }
-    // Each placement on its own, over every process's rounds at it.
-    bool slower = !processFigures.empty() && f.processLow > 1;
-    bool faster = !processFigures.empty() && f.processHigh < 1;
+    if (f.hasProcesses) MedianInterval(processFigures, f.processLow, f.processHigh, 0.005);
+    // A change smaller than SmallestChange is the build's layout as much as the change.
+    bool slower = f.hasProcesses && f.processLow > 1 + SmallestChange;
+    bool faster = f.hasProcesses && f.processHigh < 1 - SmallestChange;
+    // And every placement agrees: its median lies on the same side, as moving the code can move
+    // a routine by more than a change does. Below ProcessesForInterval processes their extremes
+    // cover less than 99 %, so each placement's interval must leave 1 out as well.
+    const bool fewProcesses = processFigures.size() < ProcessesForInterval;
     std::vector<double> medians;
-    for (const auto& ratios : byPlacement) {
+    for (std::size_t k = 0; k < count; ++k) {
         PlacementFigure p;
-        p.rounds = ratios.size();
-        if (ratios.size() >= FewestForInterval) {
-            p.ratio = Median(ratios);
-            MedianInterval(ratios, p.low, p.high);
+        p.rounds = byPlacement[k].size();
+        p.processes = processMedians[k];
+        const bool has = p.rounds >= FewestForInterval;
+        if (has) {
+            p.ratio = Median(byPlacement[k]);
+            MedianInterval(byPlacement[k], p.low, p.high);
             medians.push_back(p.ratio);
         }
         // A placement without a 95 % interval of its own decides nothing, so the row is not
         // decided either.
-        slower = slower && ratios.size() >= FewestForInterval && p.low > 1;
-        faster = faster && ratios.size() >= FewestForInterval && p.high < 1;
+        slower = slower && has && p.ratio > 1 && (!fewProcesses || p.low > 1);
+        faster = faster && has && p.ratio < 1 && (!fewProcesses || p.high < 1);
         f.placements.push_back(p);
     }
     f.hasPlacements = !medians.empty();

@@ -18,7 +18,8 @@ struct Measurement {
     std::vector<std::vector<ProcessTask>> byTask;
     std::uint64_t probeFloor = ~std::uint64_t{0}; // the lowest probe of any process
     int placements = 0;                           // the placements the rounds ran at
-    int extra = 0; // processes started beyond --processes, for workloads short of quiet rounds
+    int more = 0;  // processes beyond --processes started for every workload, within the budget
+    int extra = 0; // processes started beyond those, for workloads short of quiet rounds
     // The processes of --processes that ran (all, unless the time limit came first), and those
     // of every process that ran whose rounds the time limit's end stopped short.
     int ran = 0, stopped = 0;
@@ -34,10 +35,20 @@ inline bool CutByTimeLimit(const Options& options, const Measurement& measuremen
 // extremes fall on one side of the median 1 time in 16.
 inline constexpr std::size_t FewestForInterval = 6;
 
-// One placement's kept rounds over every process: their median ratio and its 95 % interval.
+// The smallest change a verdict is given for, as a fraction: two identical copies of InstrQV
+// at other addresses of one build (an empty commit against HEAD~1) read 0.995 on Zen 5, in
+// every process alike, and once in 20 runs their processes' interval lay below 0.998.
+inline constexpr double SmallestChange = 0.003;
+
+// The fewest processes whose extremes make a 99 % interval of their figures' median: with 8,
+// all fall on one side of it 1 time in 256.
+inline constexpr std::size_t ProcessesForInterval = 8;
+
+// One placement's kept rounds over every process: their median ratio and its 95 % interval,
+// and how many processes had 3 kept rounds or more there.
 struct PlacementFigure {
     double ratio = 0, low = 0, high = 0;
-    std::size_t rounds = 0;
+    std::size_t rounds = 0, processes = 0;
 };
 
 struct Figure {
@@ -51,8 +62,9 @@ struct Figure {
     // The median of every kept round's ratio, and its 95 % interval over the same rounds, so
     // the figure always lies inside its interval.
     double ratio = 0, low = 0, high = 0;
-    // The lowest and highest of the processes' figures (each the median of its placements'
-    // medians) and of the placements' medians; the placement spread is the latter's width.
+    // The 99 % interval of the median of the processes' figures (each the median of its
+    // placements' medians; with 10 processes or fewer, their lowest and highest), and the
+    // lowest and highest of the placements' medians; the placement spread is the latter's width.
     double processLow = 0, processHigh = 0;
     double placementLow = 0, placementHigh = 0, placementSpread = 0;
     std::vector<PlacementFigure> placements; // one for each placement the rounds ran at
@@ -62,17 +74,21 @@ struct Figure {
     std::size_t rounds = 0, dropped = 0;
 };
 
-// The 95 % interval of the median of `values` (distribution-free: order statistics of the
-// binomial). Below FewestForInterval values it is their extremes, which cover less.
-void MedianInterval(std::vector<double> values, double& low, double& high);
+// The interval of the median of `values` that leaves `tail` out on each side, 95 % by default
+// (distribution-free: order statistics of the binomial). Below FewestForInterval values (for
+// 95 %) it is their extremes, which cover less.
+void MedianInterval(std::vector<double> values, double& low, double& high, double tail = 0.025);
 
 // The figure of one pair (B/A, or A/A with `againstItself`) from every process's rounds of one
 // task: rounds whose probe took more than `contendedAbove` times `floor` are dropped.
 //
-// The verdict is decided placement by placement, as moving the code can move a routine by more
-// than a change does: "slower" when at every one of the `placements` the interval of the median
-// lies above 1, and every process's figure does too ("faster" below 1); otherwise "undecided".
-// The size of a decided change is then the range of the placements' medians.
+// The verdict is the processes', the unit whose layout and host state the rounds share:
+// "slower" when the 99 % interval of the median of the processes' figures lies above
+// 1 + SmallestChange and at
+// every one of the `placements` the median of its rounds does too ("faster" below 1);
+// otherwise "undecided". With fewer than ProcessesForInterval processes each placement's 95 %
+// interval must lie above 1 as well. The size of a decided change is then the range of the
+// placements' medians.
 Figure MakeFigure(const std::string& workload, const std::string& pair,
                   const std::vector<ProcessTask>& processes, double contendedAbove,
                   std::uint64_t floor, bool againstItself, int placements);

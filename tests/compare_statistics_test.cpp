@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -96,6 +97,71 @@ TEST(CompareStatistics, TheVerdictIsDecidedPlacementByPlacement) {
     EXPECT_NEAR(f.placementLow, 1.018, 0.002);
     EXPECT_NEAR(f.placementHigh, 1.064, 0.002);
     EXPECT_NEAR(f.placementSpread, 0.046, 0.004);
+}
+
+TEST(CompareStatistics, ManyProcessesDecideByTheIntervalOfTheirMedian) {
+    // 24 processes whose figures scatter by +-4 % around a change, as InstrQV's do on Zen 5
+    // (a process's rounds share its layout): a few processes on the other side of 1 no longer
+    // hold a verdict back once the 99 % interval of the processes' median leaves 1 out, and
+    // every placement's median is on that side; a placement across 1, or processes centred on
+    // 1, still are undecided.
+    auto shifts = [](double centre) {
+        std::vector<double> shift;
+        for (int k = 0; k < 24; ++k)
+            shift.push_back(centre + 0.04 * ((k * 5 % 24) - 11.5) / 11.5);
+        return shift;
+    };
+    struct Case {
+        const char* what;
+        std::vector<double> placements;
+        double centre; // of the processes' shifts
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {"slower by 3 %, some processes below 1", {1, 1, 1, 1}, 1.03, "slower"},
+        {"faster by 3 %, some processes above 1", {1, 1, 1, 1}, 0.97, "faster"},
+        {"a placement's median across 1", {1, 1, 0.94, 1}, 1.03, "undecided"},
+        {"processes centred on 1", {1, 1, 1, 1}, 1.0, "undecided"},
+        {"processes a little above 1, their interval holding it", {1, 1, 1, 1}, 1.008, "undecided"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> shift = shifts(c.centre);
+        const Figure f = FigureOf(Processes(c.placements, 24, 10, shift), 4);
+        EXPECT_EQ(f.verdict, c.verdict) << c.what;
+        // The processes' interval lies inside their range and holds their median.
+        EXPECT_GE(f.processLow, *std::min_element(shift.begin(), shift.end()) - 0.02) << c.what;
+        EXPECT_LE(f.processLow, f.processHigh) << c.what;
+    }
+    // Below 1 only a few of the 24: the processes' range crosses 1, their interval does not.
+    const std::vector<double> shift = shifts(1.03);
+    const Figure f = FigureOf(Processes({1, 1, 1, 1}, 24, 10, shift), 4);
+    EXPECT_GT(f.processLow, 1);
+    EXPECT_LT(*std::min_element(shift.begin(), shift.end()), 1);
+}
+
+TEST(CompareStatistics, AChangeBelowTheSmallestIsNotCalled) {
+    // 24 processes alike at +0.2 % and at +0.5 %: the first lies within the 0.3 % that two
+    // copies of the same code at other addresses of one build read apart, the second beyond it.
+    const std::vector<double> small(24, 1.002), large(24, 1.005);
+    EXPECT_EQ(FigureOf(Processes({1, 1, 1, 1}, 24, 10, small), 4).verdict, "undecided");
+    EXPECT_EQ(FigureOf(Processes({1, 1, 1, 1}, 24, 10, large), 4).verdict, "slower");
+    const std::vector<double> smallFaster(24, 0.998), largeFaster(24, 0.995);
+    EXPECT_EQ(FigureOf(Processes({1, 1, 1, 1}, 24, 10, smallFaster), 4).verdict, "undecided");
+    EXPECT_EQ(FigureOf(Processes({1, 1, 1, 1}, 24, 10, largeFaster), 4).verdict, "faster");
+}
+
+TEST(CompareStatistics, FewProcessesNeedEveryPlacementsInterval) {
+    // 5 processes: their extremes cover less than 99 %, so a placement whose rounds scatter
+    // across 1 keeps the row undecided even with its median above 1, as before.
+    std::vector<ProcessTask> processes = Processes({1.03, 1.03, 1.03}, 5, 10);
+    for (ProcessTask& process : processes)
+        for (int r = 0; r < 10; ++r)
+            process.rounds.push_back(RoundOf(3, (r % 2 == 0 ? 0.96 : 1.08) * Jitter(r)));
+    const Figure f = FigureOf(processes, 4);
+    EXPECT_GT(f.placements[3].ratio, 1);
+    EXPECT_LT(f.placements[3].low, 1);
+    EXPECT_GT(f.processLow, 1);
+    EXPECT_EQ(f.verdict, "undecided");
 }
 
 TEST(CompareStatistics, APlacementWithoutAnIntervalDecidesNothing) {
@@ -270,6 +336,20 @@ TEST(CompareStatistics, TheIntervalIsTheOrderStatisticsOfTheMedian) {
     MedianInterval(hundred, low, high);
     EXPECT_EQ(low, 40);
     EXPECT_EQ(high, 61);
+    // The 99 % interval the processes get: the extremes up to 10 values (8 fall on one side
+    // 1 time in 256 each way), the second from each end for 12, and for 64 the 22nd and 43rd.
+    struct Case {
+        int n;
+        double low, high;
+    };
+    for (const Case& c : {Case{8, 1, 8}, Case{10, 1, 10}, Case{12, 2, 11}, Case{64, 22, 43}}) {
+        std::vector<double> values;
+        for (int k = c.n; k >= 1; --k)
+            values.push_back(k);
+        MedianInterval(values, low, high, 0.005);
+        EXPECT_EQ(low, c.low) << c.n;
+        EXPECT_EQ(high, c.high) << c.n;
+    }
 }
 
 // Contended is two thirds of the rounds asked for kept; where the time limit cut the run, two

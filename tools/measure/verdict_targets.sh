@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs one comparison N times and tallies what it said: the B/A row's verdict, the A/A row's
 # verdict, the size ranges printed under the table ("slower by 1.8-6.4 % depending on where the
-# code lands") and the seconds each run took. For the targets of issue 23 (A/A quiet, a planted
-# slowdown called in 19 of 20 runs).
+# code lands") and the seconds each run took: A/A quiet, a planted slowdown called in 19 of 20
+# runs.
 #
 # Usage: tools/measure/verdict_targets.sh COMPARE RUNS A B [more options for instrbench_compare]
 #   COMPARE  the instrbench_compare to run (build/default/instrbench_compare)
@@ -10,10 +10,11 @@
 # Without a --workload among the options it compares on '^Mainstr/sum$'. Every row of every run
 # counts (a default comparison has several workloads). Each run's table and JSON are kept in
 # $RAW (default: a fresh folder under /tmp), named run<k>.txt and run<k>.json, for a look at the
-# placements' intervals afterwards.
+# placements' intervals afterwards. $RUNNER, when set, goes in front of COMPARE (RUNNER=wine for
+# the Windows build).
 set -eu
 if [ $# -lt 4 ]; then
-    sed -n '2,13p' "$0" >&2
+    sed -n '2,14p' "$0" >&2
     exit 1
 fi
 compare=$1
@@ -28,7 +29,7 @@ done
 raw=${RAW:-$(mktemp -d /tmp/verdict_targets.XXXXXX)}
 mkdir -p "$raw"
 
-echo "# $compare $a $b ${workload:+$workload }$*  ($runs runs)"
+echo "# ${RUNNER:+$RUNNER }$compare $a $b ${workload:+$workload }$*  ($runs runs)"
 echo "# $(date -u '+%F %H:%M UTC'), load average$(uptime | sed 's/.*load average[s]*://')"
 echo "# raw tables and JSON: $raw"
 k=1
@@ -36,7 +37,8 @@ while [ "$k" -le "$runs" ]; do
     start=$(date +%s.%N)
     code=0
     # shellcheck disable=SC2086 # $workload is one word or none
-    "$compare" "$a" "$b" $workload "$@" --json "$raw/run$k.json" > "$raw/run$k.txt" || code=$?
+    # shellcheck disable=SC2086 # $RUNNER is one word or none
+    ${RUNNER:-} "$compare" "$a" "$b" $workload "$@" --json "$raw/run$k.json" > "$raw/run$k.txt" || code=$?
     end=$(date +%s.%N)
     awk -v k="$k" -v code="$code" -v s="$(echo "$end - $start" | bc)" '
         # A row: "<workload> B/A ..." or, under it, "A/A ..."; the verdict is the last column.

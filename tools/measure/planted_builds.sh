@@ -1,0 +1,137 @@
+#!/bin/sh
+# Builds the commits that a verdict is measured on, each a clone of this repository's HEAD with
+# one or two commits on top, configured with -DINSTRBENCH_BASELINE=HEAD~1 so that
+# instrbench_compare takes `<routine>@HEAD~1` against today's:
+#   empty    an empty commit                      InstrQV@HEAD~1 InstrQV: no change at all
+#   qv       a delay of 0 steps at InstrQV's entry (a commit), then of STEPS_QV (16) steps:
+#            search/instr_qv.cpp                   InstrQV@HEAD~1 InstrQV
+#   qvrev    qv, then the delay back to 0 steps    InstrQV@HEAD~1 is the planted one
+#   user     examples/my_search.cpp as routines/user/my_search.cpp (a commit), then STEPS_USER (18)
+#            loads planted behind its strstr call  MySearch@HEAD~1 MySearch
+#   userrev  user, then the plant taken out again
+# A kind may carry a tag after a dash (qv-20), for builds of other sizes side by side.
+# Usage: tools/measure/planted_builds.sh OUT PRESET KIND...
+#   OUT/<kind>/src is the clone, OUT/<kind>/<preset> its build (instrbench_compare and
+#   paired_harness). Run again, it moves an existing clone to this repository's new HEAD with the
+#   same commits on top, so only what changed is built again. Builds run niced on processors
+#   6-14, 6 jobs ($BUILD_CPUS, $JOBS).
+set -eu
+if [ $# -lt 3 ]; then
+    sed -n '2,18p' "$0" >&2
+    exit 1
+fi
+out=$1
+preset=$2
+shift 2
+repo=$(git rev-parse --show-toplevel)
+head=$(git -C "$repo" rev-parse HEAD)
+steps_qv=${STEPS_QV:-16}
+steps_user=${STEPS_USER:-18}
+cpus=${BUILD_CPUS:-6-14}
+jobs=${JOBS:-6}
+
+# The loads, as a block of C++ on one line per statement, indented by $1.
+plant() {
+    printf '%s{\n' "$1"
+    printf '%s    // A planted slowdown: %s loads of a volatile.\n' "$1" "$2"
+    printf '%s    static volatile std::uint32_t plantedStep = 1;\n' "$1"
+    printf '%s    std::uint32_t plantedSum = 0;\n' "$1"
+    printf '%s    for (int step = 0; step < %s; ++step)\n' "$1" "$2"
+    printf '%s        plantedSum += plantedStep;\n' "$1"
+    printf '%s    plantedStep = plantedSum | 1;\n' "$1"
+    printf '%s}\n' "$1"
+}
+
+commit() {
+    git -C "$src" add -A
+    git -C "$src" -c user.name=measure -c user.email=measure@localhost commit -q --allow-empty -m "$1"
+}
+
+for kind in "$@"; do
+    src=$out/$kind/src
+    if [ -d "$src/.git" ]; then
+        # Today's HEAD under the commits made before.
+        git -C "$src" fetch -q "$repo" HEAD
+        base=$(git -C "$src" log --format=%H --author=measure@localhost | tail -1)
+        git -C "$src" -c user.name=measure -c user.email=measure@localhost rebase -q --onto FETCH_HEAD "$base~1"
+    else
+        mkdir -p "$out/$kind"
+        git clone -q "$repo" "$src"
+        git -C "$src" checkout -q --detach "$head"
+        case ${kind%%-*} in
+            empty) commit "measure: empty" ;;
+            qv | qvrev)
+                # A delay called at InstrQV's entry whose count is data: commit 1 adds it with 0
+                # steps, commit 2 sets STEPS_QV, so the two builds' machine code is the same and
+                # only the count differs. Loads written into InstrQV itself moved its loops (14
+                # at the entry read 1.4 % faster at one placement and 14.6 % slower at another),
+                # and a count-from-data loop inside it (QV_AT=inline) read 1.8 % faster at one
+                # placement and 4.3 % slower at another; in a function of its own, 14 steps read
+                # 2.6-3.3 % slower at every placement, 24 steps 4.3-5.7 %.
+                if [ "${QV_AT:-call}" = inline ]; then
+                    cat > "$out/$kind/plant.txt" <<'PLANT'
+    {
+        // A planted delay of plantedSteps loads of a volatile (0: none).
+        static volatile std::int32_t plantedSteps = 0;
+        static volatile std::uint32_t plantedStep = 1;
+        std::uint32_t plantedSum = 0;
+        for (std::int32_t step = 0, steps = plantedSteps; step < steps; ++step)
+            plantedSum += plantedStep;
+        plantedStep = plantedSum | 1;
+    }
+PLANT
+                    sed -i "/if (pattern\[0\] == 0) return 0;/r $out/$kind/plant.txt" "$src/search/instr_qv.cpp"
+                else
+                    # A function of its own, called at the entry.
+                    cat > "$out/$kind/delay.txt" <<'PLANT'
+
+// A planted delay of plantedSteps loads of a volatile (0: none).
+[[gnu::noinline]] void PlantedDelay() {
+    static volatile std::int32_t plantedSteps = 0;
+    static volatile std::uint32_t plantedStep = 1;
+    std::uint32_t plantedSum = 0;
+    for (std::int32_t step = 0, steps = plantedSteps; step < steps; ++step)
+        plantedSum += plantedStep;
+    plantedStep = plantedSum | 1;
+}
+PLANT
+                    printf '    PlantedDelay();\n' > "$out/$kind/plant.txt"
+                    sed -i -e "0,/^namespace {\$/{/^namespace {\$/r $out/$kind/delay.txt
+}" -e "/if (pattern\[0\] == 0) return 0;/r $out/$kind/plant.txt" "$src/search/instr_qv.cpp"
+                fi
+                commit "measure: a delay of 0 steps at InstrQV's entry"
+                sed -i "s/plantedSteps = 0;/plantedSteps = $steps_qv;/" "$src/search/instr_qv.cpp"
+                commit "measure: InstrQV's delay set to $steps_qv steps"
+                if [ "${kind%%-*}" = qvrev ]; then
+                    sed -i "s/plantedSteps = $steps_qv;/plantedSteps = 0;/" "$src/search/instr_qv.cpp"
+                    commit "measure: InstrQV's delay back to 0 steps"
+                fi
+                ;;
+            user | userrev)
+                mkdir -p "$src/routines/user"
+                cp "$src/examples/my_search.cpp" "$src/routines/user/my_search.cpp"
+                commit "measure: MySearch in routines/user"
+                plant '    ' "$steps_user" > "$out/$kind/plant.txt"
+                sed -i "/const char\* found = std::strstr(text, pattern);/r $out/$kind/plant.txt" \
+                    "$src/routines/user/my_search.cpp"
+                sed -i 's/#include <cstring>/#include <cstdint>\n#include <cstring>/' "$src/routines/user/my_search.cpp"
+                commit "measure: $steps_user loads planted in MySearch"
+                if [ "${kind%%-*}" = userrev ]; then
+                    git -C "$src" checkout -q HEAD~1 -- routines/user/my_search.cpp
+                    commit "measure: the plant taken out of MySearch"
+                fi
+                ;;
+            *)
+                echo "planted_builds.sh: no kind $kind" >&2
+                exit 1
+                ;;
+        esac
+    fi
+    build=$out/$kind/$preset
+    targets="instrbench_compare paired_harness"
+    (cd "$src" && nice -n 10 taskset -c "$cpus" cmake --preset "$preset" -B "$build" \
+        -DINSTRBENCH_BASELINE=HEAD~1 -DINSTRBENCH_TESTS=OFF > "$out/$kind/$preset.configure.txt")
+    # shellcheck disable=SC2086 # two target names
+    nice -n 10 taskset -c "$cpus" cmake --build "$build" -j "$jobs" --target $targets > "$out/$kind/$preset.build.txt"
+    echo "$kind $preset: $(git -C "$src" log --oneline | head -1), built in $build"
+done
