@@ -74,17 +74,14 @@ void PrintTable(const Options& options, const Routine& a, const Routine& b,
         more += " (and " + std::to_string(measurement.extra) +
                 " more for the workloads short of quiet rounds)";
     std::printf("%d processes%s, %d placements (%s at %s; %s at %s bytes past a 64-byte line), %d "
-                "kept rounds each
-",
+                "kept rounds each\n",
                 options.processes + measurement.more, more.c_str(), measurement.placements,
                 options.a.c_str(), PlacementText(a).c_str(), options.b.c_str(),
                 PlacementText(b).c_str(), options.rounds);
     // The machine above the table, so a report pasted alone still says where it was made.
     for (const auto& [key, text] : context)
-        std::printf("%s: %s
-", key.c_str(), text.c_str());
-    std::printf("
-");
+        std::printf("%s: %s\n", key.c_str(), text.c_str());
+    std::printf("\n");
     std::printf("%-30s %-4s %7s %17s %17s %17s %7s  %s\n", "workload", "pair", "ratio",
                 "95% interval", "processes", "placements", "rounds", "verdict");
     for (const Figure& f : figures) {
