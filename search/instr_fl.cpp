@@ -195,9 +195,11 @@ inline unsigned RankOf(char c) {
     return Ranks.rank[static_cast<unsigned char>(c)];
 }
 
-// A rarest byte this rare (a capital, a digit, a UTF-8 continuation byte) is looked for alone
-// at first.
-constexpr unsigned RareAloneRank = 3;
+// A rarest byte this rare (J, Q, X, Z and the rarest punctuation) is looked for alone at first.
+// Letting rank 3 in (capitals, digits, UTF-8 continuation bytes, and DNA's G) sent the real
+// texts through two lone-byte stages that crowd before the pair took over: 1.39x strstr on the
+// real texts of 64 KiB and more against 1.09x with rank 1 alone.
+constexpr unsigned RareAloneRank = 1;
 
 // The filter: `N` pattern bytes, at[0] the rarest. The anchor, the one of them that stands
 // furthest into the pattern, is compared in the aligned block; each other at its distance
