@@ -12,6 +12,11 @@
 // below the first group (and below a new stage's first group) are taken 16 at a time by
 // unaligned loads inside the text.
 //
+// The first KiB is walked the cheap way, unless a rank-1 byte leads the pattern: the pattern's
+// last byte in each aligned 16-byte block and the rarest of its first 8 behind it, a test for
+// the zero per block. A near match (prose's frequent words, short texts, found patterns) is
+// found there without the setup of the filters below, which costs more than the walk to it.
+//
 // The filter widens as the text demands. A rare byte is looked for alone (one compare per
 // block) until its hits crowd; then the pair; where failed candidates still crowd (a small
 // alphabet, a text that repeats the pattern's bytes), the pair is joined by the bytes at which
