@@ -471,6 +471,13 @@ std::int32_t FirstWalk(Walk& w, const char*& covered) {
             if (BudgetSpent(w, block)) return FinishByTwoWay(w, p + 1);
         }
         if (endMask != 0) return 0;
+        // Failures past one per 32 bytes walked (a small alphabet, such as DNA's): the staged
+        // filters take over from the next block.
+        if (w.work > static_cast<std::size_t>(block - source) / 32 + 32) {
+            w.clear = block + 16;
+            covered = block + 16 - distance;
+            return -1;
+        }
     }
     w.clear = limit;
     covered = limit - distance;
