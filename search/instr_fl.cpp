@@ -12,6 +12,11 @@
 // below the first group (and below a new stage's first group) are taken 16 at a time by
 // unaligned loads inside the text.
 //
+// The first KiB is walked the cheap way, unless a rank-1 byte leads the pattern: the pattern's
+// last byte in each aligned 16-byte block and the rarest of its first 8 behind it, a test for
+// the zero per block. A near match (prose's frequent words, short texts, found patterns) is
+// found there without the setup of the filters below, which costs more than the walk to it.
+//
 // The filter widens as the text demands. A rare byte is looked for alone (one compare per
 // block) until its hits crowd; then the pair; where failed candidates still crowd (a small
 // alphabet, a text that repeats the pattern's bytes), the pair is joined by the bytes at which
@@ -32,6 +37,7 @@ namespace {
 
 using instrbench::TwoWay;
 using instrbench::sse2::AlignDown;
+using instrbench::sse2::BelowFirst;
 using instrbench::sse2::LoadAligned;
 using instrbench::sse2::LoadUnaligned;
 using instrbench::sse2::LowestBit;
@@ -47,6 +53,13 @@ inline std::size_t PatternLength(const char* pattern) {
         const std::uint32_t zeros = TopBits(_mm_cmpeq_epi8(LoadUnaligned(pattern + n), zero));
         if (zeros != 0) return n + LowestBit(zeros);
     }
+}
+
+// 16 copies of `c`, from a 32-bit register: GCC builds _mm_set1_epi8 from a byte stored on the
+// stack and loaded back as a word, which the store cannot forward (about 20 cycles a call).
+inline __m128i Splat(char c) {
+    const int word = static_cast<int>(static_cast<unsigned char>(c) * 0x01010101u);
+    return _mm_shuffle_epi32(_mm_cvtsi32_si128(word), 0);
 }
 
 inline const char* AlignDown64(const char* p) {
@@ -195,9 +208,11 @@ inline unsigned RankOf(char c) {
     return Ranks.rank[static_cast<unsigned char>(c)];
 }
 
-// A rarest byte this rare (a capital, a digit, a UTF-8 continuation byte) is looked for alone
-// at first.
-constexpr unsigned RareAloneRank = 3;
+// A rarest byte this rare (J, Q, X, Z and the rarest punctuation) is looked for alone at first.
+// Letting rank 3 in (capitals, digits, UTF-8 continuation bytes, and DNA's G) sent the real
+// texts through two lone-byte stages that crowd before the pair took over: 1.39x strstr on the
+// real texts of 64 KiB and more against 1.09x with rank 1 alone.
+constexpr unsigned RareAloneRank = 1;
 
 // The filter: `N` pattern bytes, at[0] the rarest. The anchor, the one of them that stands
 // furthest into the pattern, is compared in the aligned block; each other at its distance
@@ -216,7 +231,7 @@ template <int N> Filter<N> MakeFilter(const char* pattern, const std::size_t (&a
     int anchorK = 0;
     for (int k = 0; k < N; ++k) {
         f.at[k] = at[k];
-        f.wanted[k] = _mm_set1_epi8(pattern[at[k]]);
+        f.wanted[k] = Splat(pattern[at[k]]);
         if (at[k] > at[anchorK]) anchorK = k;
     }
     f.anchor = at[anchorK];
@@ -380,6 +395,95 @@ std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
     return Stage(w, MakeFilter(w.pattern, at), pair, covered, 0);
 }
 
+// The bytes the first walk covers before the staged filters take over: a match this near is
+// found without their setup, which costs more than the walk to it.
+constexpr std::size_t FirstWalkBytes = 1024;
+
+// The first walk: the pattern's last byte in each aligned 16-byte block, with the rarest of its
+// first 8 bytes (the first of equals, of another value than the last where it can) as far
+// behind it as in the pattern; the first 16 starts,
+// whose load behind would start before the text, by their first and last bytes in the text's
+// first 16. The aligned blocks are loaded in order, each tested for the zero before the next, so
+// no read passes the zero's aligned block. A 1-based position or 0; or -1 with the starts before
+// `covered` taken and no zero before `w.clear`.
+std::int32_t FirstWalk(Walk& w, const char*& covered) {
+    const char* const source = w.source;
+    const char* const pattern = w.pattern;
+    const std::size_t distance = w.length - 1;
+    const __m128i zero = _mm_setzero_si128();
+    // The pair byte: of another value than the last where the first 8 have one (a run of the
+    // last byte would pass every start).
+    std::size_t pairAt = 0;
+    unsigned pairRank = ~0u;
+    const std::size_t scan = distance < 8 ? distance : 8;
+    for (std::size_t i = 0; i < scan; ++i) {
+        const unsigned rank = RankOf(pattern[i]) + (pattern[i] == pattern[distance] ? 16 : 0);
+        if (rank < pairRank) {
+            pairAt = i;
+            pairRank = rank;
+        }
+    }
+    // A byte rare enough to be looked for alone: the staged filters find it faster from the
+    // start.
+    if (pairRank <= RareAloneRank) return -1;
+    // The first anchor block holds the last byte of a match at 16; the blocks before it are
+    // tested for the zero first, so the load behind an anchor never starts before the text.
+    const char* const firstAnchor = AlignDown(source + 16 + distance);
+    for (; w.end == nullptr && w.clear < firstAnchor; w.clear += 16) {
+        const std::uint32_t zeros = TopBits(_mm_cmpeq_epi8(LoadAligned(w.clear), zero));
+        if (zeros != 0) w.end = w.clear + LowestBit(zeros);
+    }
+    // At most 16 starts: those whose last byte lies before the first anchor block, or before
+    // the zero when it lies there.
+    const std::ptrdiff_t starts =
+        (w.end != nullptr ? w.end : firstAnchor) - source - static_cast<std::ptrdiff_t>(distance);
+    if (starts > 0) {
+        std::uint32_t candidates =
+            TopBits(_mm_cmpeq_epi8(LoadUnaligned(source), Splat(pattern[0]))) &
+            ((1u << starts) - 1);
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const char* p = source + LowestBit(candidates);
+            if (p[distance] != pattern[distance]) continue;
+            if (Agrees(p, pattern, w.length, w.work))
+                return static_cast<std::int32_t>(p - source + 1);
+            ++w.work;
+        }
+    }
+    if (w.end != nullptr) return 0;
+
+    const std::size_t pairBehind = distance - pairAt;
+    const __m128i last = Splat(pattern[distance]), pair = Splat(pattern[pairAt]);
+    const char* const limit = firstAnchor + FirstWalkBytes;
+    for (const char* block = firstAnchor; block < limit; block += 16) {
+        const __m128i bytes = LoadAligned(block);
+        const __m128i agree = _mm_and_si128(
+            _mm_cmpeq_epi8(bytes, last), _mm_cmpeq_epi8(LoadUnaligned(block - pairBehind), pair));
+        const std::uint32_t mask = TopBits(_mm_or_si128(agree, _mm_cmpeq_epi8(bytes, zero)));
+        if (mask == 0) continue;
+        const std::uint32_t endMask = TopBits(_mm_cmpeq_epi8(bytes, zero));
+        w.clear = block;
+        for (std::uint32_t candidates = mask & ~endMask & BelowFirst(endMask); candidates != 0;
+             candidates &= candidates - 1) {
+            const char* p = block - distance + LowestBit(candidates);
+            if (Agrees(p, pattern, w.length, w.work))
+                return static_cast<std::int32_t>(p - source + 1);
+            ++w.work;
+            if (BudgetSpent(w, block)) return FinishByTwoWay(w, p + 1);
+        }
+        if (endMask != 0) return 0;
+        // Failures past one per 32 bytes walked (a small alphabet, such as DNA's): the staged
+        // filters take over from the next block.
+        if (w.work > static_cast<std::size_t>(block - source) / 32 + 32) {
+            w.clear = block + 16;
+            covered = block + 16 - distance;
+            return -1;
+        }
+    }
+    w.clear = limit;
+    covered = limit - distance;
+    return -1;
+}
+
 } // namespace
 
 std::int32_t InstrFL(std::int32_t, const char* source, const char* pattern, std::int32_t) {
@@ -393,6 +497,9 @@ std::int32_t InstrFL(std::int32_t, const char* source, const char* pattern, std:
         if (static_cast<std::size_t>(w.end - source) < m) return 0;
     }
     w.clear = AlignDown(source) + 16;
+    const char* covered = source;
+    std::int32_t result = FirstWalk(w, covered);
+    if (result >= 0) return result;
 
     // The rarest byte (the first of equals), and the rarest of another value (the last of
     // equals, so that the pair spans more of the pattern: "that" pairs its h with its last t,
@@ -414,8 +521,6 @@ std::int32_t InstrFL(std::int32_t, const char* source, const char* pattern, std:
     }
     if (rarest == second) second = 0; // every byte the same: any other one
 
-    const char* covered = source;
-    std::int32_t result;
     const std::size_t two[2] = {rarest, m == 1 ? 0 : second};
     const Filter<2> pair = MakeFilter(pattern, two);
     if (m == 1) {

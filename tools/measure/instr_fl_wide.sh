@@ -56,7 +56,7 @@ d, a, i = (families(p) for p in sys.argv[1:4])
 real = "(a) real texts >= 64 KiB, InstrFL / "
 rows = [
     ("real texts >= 64 KiB / strstr as dispatched (AVX-512)", "<= 0.7", d, real + "strstr as dispatched"),
-    ("real texts >= 64 KiB / strstr at AVX2 width", "<= 0.3", a, real + "strstr as dispatched"),
+    ("real texts >= 64 KiB / strstr at AVX2 width", "<= 0.3", a, real + "strstr, --peer-width=avx2"),
     ("real texts >= 64 KiB / StringZilla AVX2 with its strlen", "<= 0.8", d, real + "stringzilla (AVX2)"),
     ("real texts >= 64 KiB / the four-accumulator floor", "<= 1.6", d, real + "floor"),
     ("filter-defeating rows, worst row / strstr as dispatched", "<= 2", d, "(b) filter-defeating rows, InstrFL / strstr, worst row"),
@@ -72,7 +72,9 @@ print()
 w = max(len(r[0]) for r in rows)
 print("%-*s  %-7s  %-8s  %s" % (w, "row family", "target", "measured", "met"))
 for name, target, source, key in rows:
-    value = source.get(key, "n/a")
+    # At AVX2 width without the benchmark's --peer-width (glibc's tunables), the row keeps the
+    # dispatched name.
+    value = source.get(key, source.get(key.replace("strstr, --peer-width=avx2", "strstr as dispatched"), "n/a"))
     if value in ("n/a", ""):
         met = "not measured" + (" (StringZilla is no Debian package: not in this build)" if "Zilla" in name else "")
         value = "n/a"
