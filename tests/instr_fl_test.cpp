@@ -382,8 +382,8 @@ TEST(InstrFL, ReadsNothingPastTheZerosAlignedBlock) {
 TEST(InstrFL, ReadsTheZerosBlockAndNotAPastTheGuardPage) {
     const ReadContract& contract = InstrFLContract();
     GuardedRegion region, patternRegion;
-    for (const Bytes pattern : {Bytes("Xabc"), Bytes("abXcd"), Bytes("abcdX"), Bytes("aaaa"),
-                                Bytes("Z"), Bytes("\xD0\xBF\xD1\x80\xD0\xB8")}) {
+    for (const Bytes& pattern : {Bytes("Xabc"), Bytes("abXcd"), Bytes("abcdX"), Bytes("aaaa"),
+                                 Bytes("Z"), Bytes("\xD0\xBF\xD1\x80\xD0\xB8")}) {
         const char* placedPattern =
             patternRegion.PlaceAtEnd(pattern, ReadableAfterPatternZero(contract, pattern.size()));
         for (std::size_t textLength = 0; textLength < 300; ++textLength) {
