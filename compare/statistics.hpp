@@ -37,8 +37,9 @@ inline constexpr std::size_t FewestForInterval = 6;
 
 // The smallest change a verdict is given for, as a fraction: two identical copies of InstrQV
 // at other addresses of one build (an empty commit against HEAD~1) read 0.995 on Zen 5, in
-// every process alike, and once in 20 runs their processes' interval lay below 0.998.
-inline constexpr double SmallestChange = 0.003;
+// every process alike, and in 40 runs their processes' interval lay as low as 0.9968 (called
+// "faster" once with 0.3 %); a planted 3 % change kept its interval above 1.0045 in 38 of 40.
+inline constexpr double SmallestChange = 0.005;
 
 // The fewest processes whose extremes make a 99 % interval of their figures' median: with 8,
 // all fall on one side of it 1 time in 256.

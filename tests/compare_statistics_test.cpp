@@ -140,12 +140,12 @@ TEST(CompareStatistics, ManyProcessesDecideByTheIntervalOfTheirMedian) {
 }
 
 TEST(CompareStatistics, AChangeBelowTheSmallestIsNotCalled) {
-    // 24 processes alike at +0.2 % and at +0.5 %: the first lies within the 0.3 % that two
-    // copies of the same code at other addresses of one build read apart, the second beyond it.
-    const std::vector<double> small(24, 1.002), large(24, 1.005);
+    // 24 processes alike at +0.4 % and at +0.7 %: the first lies within the 0.5 % that two
+    // copies of the same code at other addresses of one build may read apart, the second beyond.
+    const std::vector<double> small(24, 1.004), large(24, 1.007);
     EXPECT_EQ(FigureOf(Processes({1, 1, 1, 1}, 24, 10, small), 4).verdict, "undecided");
     EXPECT_EQ(FigureOf(Processes({1, 1, 1, 1}, 24, 10, large), 4).verdict, "slower");
-    const std::vector<double> smallFaster(24, 0.998), largeFaster(24, 0.995);
+    const std::vector<double> smallFaster(24, 0.996), largeFaster(24, 0.993);
     EXPECT_EQ(FigureOf(Processes({1, 1, 1, 1}, 24, 10, smallFaster), 4).verdict, "undecided");
     EXPECT_EQ(FigureOf(Processes({1, 1, 1, 1}, 24, 10, largeFaster), 4).verdict, "faster");
 }

@@ -31,7 +31,11 @@ def main():
     for folder in sys.argv[2:]:
         rows = []
         for path in sorted(pathlib.Path(folder).glob("run*.json")):
-            rows += [r for r in json.loads(path.read_text()) if r["a"] != r["b"]]
+            doc = json.loads(path.read_text())
+            # {"context": ..., "figures": [...]}; runs from before the machine was named hold
+            # the figures alone.
+            figures = doc["figures"] if isinstance(doc, dict) else doc
+            rows += [r for r in figures if r["a"] != r["b"]]
         for margin in margins:
             tally = {}
             for row in rows:
