@@ -594,6 +594,27 @@ def ProgramFigure(rows, spread, heading, footer, tables):
     return figure
 
 
+def ErrorBars(figure, series, spread):
+    """Each routine's median bytes per tick and their range, dodged beside the others' at each x,
+    as gnuplot error bars: the plot commands, and each routine's points (x, median, low, high)."""
+    dodge = {r: 0.6 * d for r, d in Dodge(series).items()}
+    plots, placed = [], {}
+    for routine in sorted(series, key=RoutineOrder):
+        points = []
+        for x, aggregates in sorted(series[routine]):
+            r = spread.Range(aggregates, "bytes_per_tick")
+            if r:
+                points.append((x + dodge[routine], r[0], r[1], r[2]))
+        placed[routine] = points
+        if points:
+            look = Style(routine)
+            figure.routines.add(routine)
+            plots.append("%s using 1:2:3:4 with yerrorbars lw %g dt %d pt %d ps %g lc rgb %s "
+                         "notitle" % (figure.Block(points), min(look.width, 2), look.dash,
+                                      look.point, 1.4 if look.bold else 1.1, Quote(look.colour)))
+    return plots, placed
+
+
 def RealFigure(rows, spread, heading, footer, tables):
     """The geometric-mean rows of the real texts: one panel per outcome and size, texts along x."""
     found = {}
@@ -648,25 +669,11 @@ def RealFigure(rows, spread, heading, footer, tables):
                 "set grid noxtics",
             ]
             if series:
-                dodge = {r: 0.6 * d for r, d in Dodge(series).items()}
                 step = 0.6 / len(series)
-                plots = []
+                plots, placed = ErrorBars(figure, series, spread)
                 for routine in sorted(series, key=RoutineOrder):
-                    points = []
-                    for x, aggregates in sorted(series[routine]):
-                        r = spread.Range(aggregates, "bytes_per_tick")
-                        if r:
-                            points.append((x + dodge[routine], r[0], r[1], r[2]))
-                    if points:
-                        look = Style(routine)
-                        figure.routines.add(routine)
-                        plots.append("%s using 1:2:3:4 with yerrorbars lw %g dt %d pt %d ps %g "
-                                     "lc rgb %s notitle" % (
-                                         figure.Block(points), min(look.width, 2), look.dash,
-                                         look.point, 1.4 if look.bold else 1.1,
-                                         Quote(look.colour)))
                     if outcome == "found" and routine in PAYS_STRLEN:
-                        for x, _, _, _ in points:
+                        for x, _, _, _ in placed[routine]:
                             settings.append(
                                 "set object rect from first %g, graph 0 to first %g, graph 1 "
                                 "behind fillcolor rgb %s fillstyle solid 1.0 noborder"
@@ -725,21 +732,7 @@ def StressFigure(rows, spread, heading, footer, tables):
             "set ylabel 'bytes per tick (log scale)'",
             "set grid noxtics",
         ]
-        dodge = {r: 0.6 * d for r, d in Dodge(series).items()}
-        plots = []
-        for routine in sorted(series, key=RoutineOrder):
-            points = []
-            for x, aggregates in sorted(series[routine]):
-                r = spread.Range(aggregates, "bytes_per_tick")
-                if r:
-                    points.append((x + dodge[routine], r[0], r[1], r[2]))
-            if points:
-                look = Style(routine)
-                figure.routines.add(routine)
-                plots.append("%s using 1:2:3:4 with yerrorbars lw %g dt %d pt %d ps %g lc rgb %s "
-                             "notitle" % (figure.Block(points), min(look.width, 2), look.dash,
-                                          look.point, 1.4 if look.bold else 1.1,
-                                          Quote(look.colour)))
+        plots, _ = ErrorBars(figure, series, spread)
         if plots:
             figure.Panel(index, settings, plots)
             tables.append(Table("bytes per tick, filter-defeating texts and match to match, %s"
