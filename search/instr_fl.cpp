@@ -397,7 +397,7 @@ std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
 
 // The bytes the first walk covers before the staged filters take over: a match this near is
 // found without their setup, which costs more than the walk to it.
-constexpr std::size_t FirstWalkBytes = 1024;
+constexpr std::size_t FirstWalkBytes = 4096;
 
 // The first walk: the pattern's last byte in each aligned 16-byte block, with the rarest of its
 // first 8 bytes (the first of equals, of another value than the last where it can) as far
@@ -454,12 +454,14 @@ std::int32_t FirstWalk(Walk& w, const char*& covered) {
     const std::size_t pairBehind = distance - pairAt;
     const __m128i last = Splat(pattern[distance]), pair = Splat(pattern[pairAt]);
     const char* const limit = firstAnchor + FirstWalkBytes;
-    for (const char* block = firstAnchor; block < limit; block += 16) {
+    // One block: its candidates (the last byte here, the pair byte behind) and its zero, in
+    // order. 1 for a block with neither, else what the first walk returns (-1 to hand over).
+    const auto block16 = [&](const char* block) -> std::int32_t {
         const __m128i bytes = LoadAligned(block);
         const __m128i agree = _mm_and_si128(
             _mm_cmpeq_epi8(bytes, last), _mm_cmpeq_epi8(LoadUnaligned(block - pairBehind), pair));
         const std::uint32_t mask = TopBits(_mm_or_si128(agree, _mm_cmpeq_epi8(bytes, zero)));
-        if (mask == 0) continue;
+        if (mask == 0) return 1;
         const std::uint32_t endMask = TopBits(_mm_cmpeq_epi8(bytes, zero));
         w.clear = block;
         for (std::uint32_t candidates = mask & ~endMask & BelowFirst(endMask); candidates != 0;
@@ -478,9 +480,64 @@ std::int32_t FirstWalk(Walk& w, const char*& covered) {
             covered = block + 16 - distance;
             return -1;
         }
+        return 1;
+    };
+    // Single blocks up to the first 64-byte group.
+    const char* block = firstAnchor;
+    for (; block != AlignDown64(block); block += 16) {
+        const std::int32_t result = block16(block);
+        if (result != 1) return result;
     }
-    w.clear = limit;
-    covered = limit - distance;
+    // Then a group at a time: each block's filter in the min form (zero where the block's byte
+    // is the last byte with the pair byte behind it, or the text's zero), the four met in one
+    // min and one branch; a group with a hit is taken again a block at a time. No load passes
+    // the zero's group.
+    for (; block < limit; block += 64) {
+        const auto filter = [&](const char* b) {
+            const __m128i bytes = LoadAligned(b);
+            const __m128i differs =
+                _mm_or_si128(_mm_xor_si128(bytes, last),
+                             _mm_xor_si128(LoadUnaligned(b - pairBehind), pair));
+            return _mm_min_epu8(differs, bytes);
+        };
+        const __m128i f0 = filter(block), f1 = filter(block + 16), f2 = filter(block + 32),
+                      f3 = filter(block + 48);
+        const __m128i all = _mm_min_epu8(_mm_min_epu8(f0, f1), _mm_min_epu8(f2, f3));
+        if (TopBits(_mm_cmpeq_epi8(all, zero)) == 0) continue;
+        // The group's hits in order, from the four filters at hand: a hit on a zero byte is the
+        // text's end (the first zero comes before any hit past it). 1 to go on.
+        const auto hitsIn = [&](__m128i f, const char* at) -> std::int32_t {
+            for (std::uint32_t hits = TopBits(_mm_cmpeq_epi8(f, zero)); hits != 0;
+                 hits &= hits - 1) {
+                const std::uint32_t i = LowestBit(hits);
+                if (at[i] == 0) {
+                    w.end = at + i;
+                    return 0;
+                }
+                const char* p = at + i - distance;
+                if (Agrees(p, pattern, w.length, w.work))
+                    return static_cast<std::int32_t>(p - source + 1);
+                ++w.work;
+                if (BudgetSpent(w, at)) {
+                    w.clear = at;
+                    return FinishByTwoWay(w, p + 1);
+                }
+            }
+            return 1;
+        };
+        std::int32_t result;
+        if ((result = hitsIn(f0, block)) != 1 || (result = hitsIn(f1, block + 16)) != 1 ||
+            (result = hitsIn(f2, block + 32)) != 1 || (result = hitsIn(f3, block + 48)) != 1)
+            return result;
+        // Failures past one per 32 bytes walked (a small alphabet, such as DNA's): the staged
+        // filters take over from the next group.
+        if (w.work > static_cast<std::size_t>(block - source) / 32 + 32) {
+            block += 64;
+            break;
+        }
+    }
+    w.clear = block;
+    covered = block - distance;
     return -1;
 }
 
