@@ -12,10 +12,10 @@
 // below the first group (and below a new stage's first group) are taken 16 at a time by
 // unaligned loads inside the text.
 //
-// The first KiB is walked the cheap way, unless a rank-1 byte leads the pattern: the pattern's
-// last byte in each aligned 16-byte block and the rarest of its first 8 behind it, a test for
-// the zero per block. A near match (prose's frequent words, short texts, found patterns) is
-// found there without the setup of the filters below, which costs more than the walk to it.
+// The first 4 KiB are walked the cheap way, unless a rank-1 byte leads the pattern: the
+// pattern's last byte and the rarest of its first 8 behind it, in the same 64-byte groups. A near
+// match (prose's frequent words, short texts, found patterns) is found there without the setup of
+// the filters below, which costs more than the walk to it.
 //
 // The filter widens as the text demands. A rare byte is looked for alone (one compare per
 // block) until its hits crowd; then the pair; where failed candidates still crowd (a small
@@ -396,16 +396,19 @@ std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
 }
 
 // The bytes the first walk covers before the staged filters take over: a match this near is
-// found without their setup, which costs more than the walk to it.
+// found without their setup, which costs more than the walk to it. A text of 4 KiB and less
+// (Mainstr, short texts) is walked whole this way; from 1 KiB to 4 KiB the program's own
+// workload went from 1.2x InstrQV's time to 0.9x, and the longer texts, which the staged
+// filters take from there, changed by less than their spread.
 constexpr std::size_t FirstWalkBytes = 4096;
 
 // The first walk: the pattern's last byte in each aligned 16-byte block, with the rarest of its
 // first 8 bytes (the first of equals, of another value than the last where it can) as far
-// behind it as in the pattern; the first 16 starts,
-// whose load behind would start before the text, by their first and last bytes in the text's
-// first 16. The aligned blocks are loaded in order, each tested for the zero before the next, so
-// no read passes the zero's aligned block. A 1-based position or 0; or -1 with the starts before
-// `covered` taken and no zero before `w.clear`.
+// behind it as in the pattern; the first 16 starts, whose load behind would start before the
+// text, by their first and last bytes in the text's first 16. The blocks up to the first 64-byte
+// group are loaded in order, each tested for the zero before the next; then a group at a time,
+// the zero folded into the filter, so no read passes the zero's aligned 64-byte group. A 1-based
+// position or 0; or -1 with the starts before `covered` taken and no zero before `w.clear`.
 std::int32_t FirstWalk(Walk& w, const char*& covered) {
     const char* const source = w.source;
     const char* const pattern = w.pattern;
@@ -495,20 +498,30 @@ std::int32_t FirstWalk(Walk& w, const char*& covered) {
     for (; block < limit; block += 64) {
         const auto filter = [&](const char* b) {
             const __m128i bytes = LoadAligned(b);
-            const __m128i differs =
-                _mm_or_si128(_mm_xor_si128(bytes, last),
-                             _mm_xor_si128(LoadUnaligned(b - pairBehind), pair));
+            const __m128i differs = _mm_or_si128(
+                _mm_xor_si128(bytes, last), _mm_xor_si128(LoadUnaligned(b - pairBehind), pair));
             return _mm_min_epu8(differs, bytes);
         };
-        const __m128i f0 = filter(block), f1 = filter(block + 16), f2 = filter(block + 32),
-                      f3 = filter(block + 48);
-        const __m128i all = _mm_min_epu8(_mm_min_epu8(f0, f1), _mm_min_epu8(f2, f3));
+        __m128i all = filter(block);
+        all = _mm_min_epu8(all, filter(block + 16));
+        all = _mm_min_epu8(all, filter(block + 32));
+        all = _mm_min_epu8(all, filter(block + 48));
         if (TopBits(_mm_cmpeq_epi8(all, zero)) == 0) continue;
-        // The group's hits in order, from the four filters at hand: a hit on a zero byte is the
-        // text's end (the first zero comes before any hit past it). 1 to go on.
-        const auto hitsIn = [&](__m128i f, const char* at) -> std::int32_t {
-            for (std::uint32_t hits = TopBits(_mm_cmpeq_epi8(f, zero)); hits != 0;
-                 hits &= hits - 1) {
+        // The group's hits in order: a hit on a zero byte is the text's end (the first zero
+        // comes before any hit past it). 1 to go on.
+        const auto hitsIn = [&](const char* at) -> std::int32_t {
+#if defined(__x86_64__) || defined(_M_X64)
+            // The trip's filter of the block, which the compiler keeps in a register.
+            std::uint32_t hits = TopBits(_mm_cmpeq_epi8(filter(at), zero));
+#else
+            // The block compared again: the trip's four filters, kept, would not fit in eight
+            // registers beside the loop's and would be spilled on every trip (a third slower).
+            const __m128i bytes = LoadAligned(at);
+            const __m128i agree = _mm_and_si128(
+                _mm_cmpeq_epi8(bytes, last), _mm_cmpeq_epi8(LoadUnaligned(at - pairBehind), pair));
+            std::uint32_t hits = TopBits(_mm_or_si128(agree, _mm_cmpeq_epi8(bytes, zero)));
+#endif
+            for (; hits != 0; hits &= hits - 1) {
                 const std::uint32_t i = LowestBit(hits);
                 if (at[i] == 0) {
                     w.end = at + i;
@@ -526,8 +539,8 @@ std::int32_t FirstWalk(Walk& w, const char*& covered) {
             return 1;
         };
         std::int32_t result;
-        if ((result = hitsIn(f0, block)) != 1 || (result = hitsIn(f1, block + 16)) != 1 ||
-            (result = hitsIn(f2, block + 32)) != 1 || (result = hitsIn(f3, block + 48)) != 1)
+        if ((result = hitsIn(block)) != 1 || (result = hitsIn(block + 16)) != 1 ||
+            (result = hitsIn(block + 32)) != 1 || (result = hitsIn(block + 48)) != 1)
             return result;
         // Failures past one per 32 bytes walked (a small alphabet, such as DNA's): the staged
         // filters take over from the next group.
