@@ -388,6 +388,12 @@ inline std::size_t FirstDifference(const char* p, const char* pattern) {
 // the last two failed candidates differ from the pattern (a periodic text, or one that repeats
 // the pattern's bytes, fails the same way again), or the pattern's middle and last bytes.
 std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
+    if (w.length > 2 && w.misses[0] != nullptr) {
+        const std::size_t three[3] = {pair.at[0], pair.at[1],
+                                      FirstDifference(w.misses[0], w.pattern)};
+        const std::int32_t result = Stage(w, MakeFilter(w.pattern, three), pair, covered, 256);
+        if (result >= 0) return result;
+    }
     std::size_t at[4] = {pair.at[0], pair.at[1], w.length / 2, w.length - 1};
     for (int k = 0; k < 2; ++k)
         if (w.misses[k] != nullptr) at[2 + k] = FirstDifference(w.misses[k], w.pattern);
