@@ -65,9 +65,6 @@ inline __m128i Splat(char c) {
 inline const char* AlignDown64(const char* p) {
     return reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{63});
 }
-inline const char* AlignUp64(const char* p) {
-    return AlignDown64(p + 63);
-}
 
 // The text's zero, from an aligned block `block` inside the text with no zero before it: aligned
 // loads only, so it reads nothing past the zero's aligned block.
