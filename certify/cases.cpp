@@ -73,12 +73,56 @@ std::string Repeated(const std::string& unit, std::size_t count) {
     return bytes;
 }
 
+// splitmix64: one small state per round, so round K is drawn again without rounds 0 to K-1.
+struct Random {
+    std::uint64_t state;
+    std::uint64_t Next() {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
+};
+
+// The bytes between crowds and after a match: in no shape's pattern.
+constexpr char Spacer = 'z';
+
+// The unit's byte at `at` of `text` made another: the unit's next byte (so the text holds only
+// the pattern's bytes), or the spacer for a unit of one byte.
+void Flaw(std::string& text, const std::string& unit, std::size_t at) {
+    const char next = unit[(at + 1) % unit.size()];
+    text[at] = next != text[at] ? next : Spacer;
+}
+
+// `unit` over `count` bytes with a flaw every `within / 2 + 1` to `within` bytes, none in the
+// `length` bytes at `matchAt` (npos: nowhere), and one on each side of them. The flaw's place
+// in the window of a candidate moves from each candidate to the next, so a filter that takes
+// on the bytes where the last candidates failed does not leave the crowd.
+std::string FlawedCrowd(const std::string& unit, std::size_t count, std::size_t within,
+                        std::size_t matchAt, std::size_t length) {
+    std::string text = Repeated(unit, count);
+    Random random{0x464C415753000000ull + within};
+    for (std::size_t at = random.Below(within); at < count;
+         at += within / 2 + 1 + random.Below(within - within / 2)) {
+        if (matchAt == std::string::npos || at + 1 < matchAt || at > matchAt + length)
+            Flaw(text, unit, at);
+    }
+    if (matchAt != std::string::npos) {
+        if (matchAt > 0) Flaw(text, unit, matchAt - 1);
+        if (matchAt + length < count) Flaw(text, unit, matchAt + length);
+    }
+    return text;
+}
+
 } // namespace
 
 std::string TextOf(const Case& c) {
     if (c.longLength == 0) return c.text;
     std::string text =
-        !c.longUnit.empty()
+        c.flawsWithin != 0
+            ? FlawedCrowd(c.longUnit, c.longLength, c.flawsWithin, c.matchAt, c.pattern.size())
+        : !c.longUnit.empty()
             ? Repeated(c.longUnit, c.longLength)
             : Filler(c.pattern.empty() ? std::string("X6789") : c.pattern, c.longLength);
     if (c.matchAt != std::string::npos) text.replace(c.matchAt, c.pattern.size(), c.pattern);
@@ -226,18 +270,6 @@ std::string FrontBytes(int trap, const std::string& pattern, std::size_t count) 
 
 namespace {
 
-// splitmix64: one small state per round, so round K is drawn again without rounds 0 to K-1.
-struct Random {
-    std::uint64_t state;
-    std::uint64_t Next() {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
-};
-
 // Small alphabets, so matches and near misses happen, with the awkward bytes among them: the
 // end marks, case pairs under bit 5 below and above 0x80, the borrow byte 0x01.
 const std::string Alphabets[] = {
@@ -330,8 +362,24 @@ const CrowdShape Shapes[] = {
 const CrowdShape& NineAs = Shapes[0];
 const CrowdShape& FifteenAs = Shapes[2];
 
-// The bytes between crowds and after a match: in no shape's pattern.
-constexpr char Spacer = 'z';
+// The long texts' flawed crowds: the pattern is its unit repeated, the crowd the unit with a flaw
+// at least once in every pattern length (FlawedCrowd). Every position in step with the unit
+// agrees with the pattern in all its bytes but one or two, at places that move from each position
+// to the next, so whichever few bytes a filter picks it passes most of them and the verification
+// fails (tests/certify_cases_test.cpp): these spend a budget where the runs above may not (a
+// filter that holds the pattern's odd byte skips a run of 'a' whole). Patterns of 11 bytes (in
+// InstrFL, verified in words) and 20 (in 16-byte chunks); one value, two, and DNA's letters.
+struct FlawedShape {
+    const char* name;
+    const char* unit;
+    std::size_t length;
+};
+const FlawedShape FlawedShapes[] = {
+    {"'a'x11", "a", 11},
+    {"'a'x20", "a", 20},
+    {"\"ab\"x10", "ab", 20},
+    {"\"ACGT\"x5", "ACGT", 20},
+};
 
 std::string PatternOf(const CrowdShape& shape) {
     std::string pattern = Repeated(shape.unit, shape.length);
@@ -393,6 +441,24 @@ struct StageBuilder {
         c.longLength = length;
         c.matchAt = matchAt;
         c.longUnit = shape.unit;
+        c.family = family;
+        cases.push_back(std::move(c));
+    }
+
+    // A flawed crowd of `length` bytes with the shape's pattern at `matchAt` (npos: nowhere).
+    void AddFlawed(const FlawedShape& shape, std::size_t length, std::size_t matchAt) {
+        const std::string pattern = Repeated(shape.unit, shape.length);
+        if (!Admits(subject.contract, pattern.size())) return;
+        const std::string where =
+            matchAt == std::string::npos ? std::string("nowhere") : "at " + std::to_string(matchAt);
+        Case c =
+            Make(std::string(shape.name) + " " + where + " in " + std::to_string(length) +
+                     " bytes of its crowd with a flaw in every " + std::to_string(shape.length),
+                 {}, pattern);
+        c.longLength = length;
+        c.matchAt = matchAt;
+        c.longUnit = shape.unit;
+        c.flawsWithin = shape.length;
         c.family = family;
         cases.push_back(std::move(c));
     }
@@ -541,6 +607,11 @@ std::vector<Case> StageCases(const Subject& subject) {
                 build.AddLong(std::string(shape.name) + " at " + std::to_string(at) + " in a crowd",
                               shape, at + shape.length + 16, at);
             }
+            // And in the flawed crowds, which spend a budget whichever bytes the filter holds.
+            for (const FlawedShape& shape : FlawedShapes) {
+                const std::size_t at = M1 + spentWithin + 64;
+                build.AddFlawed(shape, at + shape.length + 16, at);
+            }
             break;
         case StageFamily::PastSixteenMiB: {
             // Across 2^24, past it, and none, in a crowd that spent the budget; each at one
@@ -561,6 +632,15 @@ std::vector<Case> StageCases(const Subject& subject) {
                                   std::to_string(length) + " bytes",
                               l.shape, length, l.at);
             }
+            // The same in flawed crowds, which spend a budget whichever bytes the filter holds (a
+            // call takes about 0.15 s here, as above): across 2^24 and none in 'a'x11's, past it in
+            // 'a'x20's and in "ab"x10's (a pattern of 20 bytes, of one value and of two).
+            const FlawedShape &eleven = FlawedShapes[0], &twenty = FlawedShapes[1],
+                              &pairs = FlawedShapes[2];
+            build.AddFlawed(eleven, M16 + 64, M16 - 5);
+            build.AddFlawed(eleven, M16 + 64, std::string::npos);
+            for (const FlawedShape& shape : {twenty, pairs})
+                build.AddFlawed(shape, M16 + 75 + shape.length + 16, M16 + 75);
             break;
         }
         }

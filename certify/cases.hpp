@@ -41,6 +41,11 @@ struct Case {
     // The long text's filler: `longUnit` repeated, or (empty) bytes that only lead the
     // pattern's first byte on.
     std::string longUnit;
+    // Not 0: the repeated unit with a flaw (a byte changed) at least once in every `flawsWithin`
+    // bytes, at places drawn from a fixed seed, and right before and after the pattern at
+    // `matchAt`. So no `flawsWithin` bytes of it match a pattern that repeats the unit, and
+    // each position fails at a byte of its own.
+    std::size_t flawsWithin = 0;
     // For a case of the stages check: the index of its family in StageFamilies(), else -1.
     int family = -1;
 };

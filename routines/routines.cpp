@@ -197,8 +197,9 @@ constinit const RoutineEntry Entries[] = {
      .knownAnswers = FirstMatchTable,
      // Its budget: 64 failed candidates ahead of one per 8 bytes walked. A crowd with one in
      // every 4 bytes spends it by byte 512, and the first 64-byte group lies up to 64 + m bytes
-     // in. Most of the families' crowds no longer spend it (the filter holds a byte of the
-     // pattern's that the crowd lacks); some still do (tests/faults/RESULTS.md, faults 24 to 27).
+     // in. Most of the families' runs no longer spend it (the filter holds a byte of the
+     // pattern's that the run lacks); the short, dense crowds and the long flawed crowds do
+     // (tests/faults/RESULTS.md, faults 24 to 27).
      .stages = {.families = AllStageFamilies, .spentWithin = 640}},
     {.name = "InString",
      .search = CallInString,

@@ -93,7 +93,12 @@ struct KnownAnswer {
 // every text alignment (the long texts at two), against the entry's model. Each family's texts
 // are built from a pattern and a "crowd" of bytes that agrees with it almost everywhere: runs of
 // 'a' for 'a'x9 + "ba", "abab..." for "abaaaba", and the like, so a filter on any few of the
-// pattern's bytes passes nearly every position and the verification fails.
+// pattern's bytes passes nearly every position and the verification fails. The long texts past
+// 1 MiB and 16 MiB come in flawed crowds too: a pattern that repeats its unit ('a'x11, "ab"x10)
+// in that unit repeated with a byte changed at least once in every pattern length, at places
+// that move from one position to the next, so that neither a filter that holds the pattern's
+// odd byte (which a run of 'a' lacks) nor one on the bytes where the last candidates failed
+// leaves the crowd.
 enum class StageFamily : std::uint8_t {
     // Crowds of failed candidates at several densities (one every byte, to one every few dozen),
     // with the match after each number of them, or none: the filter's wider stages, and the
@@ -103,9 +108,11 @@ enum class StageFamily : std::uint8_t {
     // (`spentWithin`), so one of them lies right past the candidate that spent it.
     BudgetSpent,
     // The budget spent, then a tail for the fallback to search: near misses one period of the
-    // pattern apart, tails drawn from the pattern's own bytes, and a match more than 1 MiB on.
+    // pattern apart, tails drawn from the pattern's own bytes, and a match more than 1 MiB on
+    // (in runs and in flawed crowds).
     FallbackTail,
-    // The budget spent, then a match (or none) just below and beyond 16 MiB.
+    // The budget spent, then a match (or none) across and beyond 16 MiB, in runs and in flawed
+    // crowds.
     PastSixteenMiB,
 };
 
