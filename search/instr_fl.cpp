@@ -398,6 +398,15 @@ std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
     return Stage(w, MakeFilter(w.pattern, at), pair, covered, 0);
 }
 
+// Three quarters or more of a pattern of 8 bytes or more are the byte `c`.
+inline bool MostlyOneByte(const char* pattern, std::size_t m, char c) {
+    if (m < 8) return false;
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < m; ++i)
+        same += pattern[i] == c ? 1 : 0;
+    return same * 4 >= m * 3;
+}
+
 // The bytes the first walk covers before the staged filters take over: a match this near is
 // found without their setup, which costs more than the walk to it. A text of 4 KiB and less
 // (Mainstr, short texts) is walked whole this way; from 1 KiB to 4 KiB the program's own
@@ -607,6 +616,17 @@ std::int32_t InstrFL(std::int32_t, const char* source, const char* pattern, std:
         if ((result = Stage(w, MakeFilter(pattern, alone), pair, covered, 256)) >= 0) return result;
         const std::size_t other[1] = {second};
         if ((result = Stage(w, MakeFilter(pattern, other), pair, covered, 256)) >= 0) return result;
+    } else if (pattern[second] != pattern[rarest]) {
+        // A run with an odd byte in it is most likely looked for in a run of its byte: the odd
+        // byte alone, whatever its rank (filter_run: 0.63 of the pair's time).
+        const std::size_t odd = MostlyOneByte(pattern, m, pattern[rarest])   ? second
+                                : MostlyOneByte(pattern, m, pattern[second]) ? rarest
+                                                                             : m;
+        if (odd != m) {
+            const std::size_t alone[1] = {odd};
+            if ((result = Stage(w, MakeFilter(pattern, alone), pair, covered, 256)) >= 0)
+                return result;
+        }
     }
     if ((result = Stage(w, pair, pair, covered, m <= 2 ? 0 : 256)) >= 0) return result;
     return Widened(w, pair, covered);
