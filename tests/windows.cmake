@@ -92,6 +92,13 @@ if(INSTRBENCH_MINGW_OBJDUMP)
              COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${INSTRBENCH_MINGW_OBJDUMP}
                      -DEXE=${windows_dir}/instrbench.exe -P ${CMAKE_CURRENT_SOURCE_DIR}/check_pe.cmake)
     set_tests_properties(windows.standalone PROPERTIES LABELS windows)
+    # The Windows build's placed copies are its list's machine code too, as the native build's
+    # are (check_placed_code.sh): the copies that the comparison under wine times are the code
+    # that the program runs.
+    add_test(NAME windows.placed_same_code
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_placed_code.sh ${INSTRBENCH_MINGW_OBJDUMP}
+                     ${windows_dir}/placed_code.txt)
+    set_tests_properties(windows.placed_same_code PROPERTIES LABELS windows)
 endif()
 
 # The README's example and a glibc-only routine of one's own, cross-built into the routine list

@@ -6,18 +6,23 @@
 #   qv       a delay of 0 steps at InstrQV's entry (a commit), then of STEPS_QV (16) steps:
 #            search/instr_qv.cpp                   InstrQV@HEAD~1 InstrQV
 #   qvrev    qv, then the delay back to 0 steps    InstrQV@HEAD~1 is the planted one
-#   user     examples/my_search.cpp as routines/user/my_search.cpp (a commit), then STEPS_USER (18)
-#            loads planted behind its strstr call  MySearch@HEAD~1 MySearch
+#   user     examples/my_search.cpp as routines/user/my_search.cpp (a commit), then STEPS_USER (18;
+#            260 for the windows preset) loads planted behind its strstr call
+#                                                  MySearch@HEAD~1 MySearch
 #   userrev  user, then the plant taken out again
-# A kind may carry a tag after a dash (qv-20), for builds of other sizes side by side.
+# The delay in InstrQV is a function of its own whose count is data; QV_AT says how it is called:
+# call (its sum stored, beside the search) or path (its sum of zeros added to the search's
+# pointers, so the search waits for it), path for the windows preset and call otherwise (see
+# below). A kind may carry a tag after a dash (qv-20), for builds of other sizes side by side.
 # Usage: tools/measure/planted_builds.sh OUT PRESET KIND...
 #   OUT/<kind>/src is the clone, OUT/<kind>/<preset> its build (instrbench_compare and
 #   paired_harness). Run again, it moves an existing clone to this repository's new HEAD with the
-#   same commits on top, so only what changed is built again. Builds run niced on processors
-#   6-14, 6 jobs ($BUILD_CPUS, $JOBS).
+#   same commits on top, so only what changed is built again; a clone made with another plant
+#   (another QV_AT or count) is refused, so one OUT holds the builds of one plant. Builds run
+#   niced on processors 6-14, 6 jobs ($BUILD_CPUS, $JOBS).
 set -eu
 if [ $# -lt 3 ]; then
-    sed -n '2,18p' "$0" >&2
+    sed -n '2,23p' "$0" >&2
     exit 1
 fi
 out=$1
@@ -25,8 +30,14 @@ preset=$2
 shift 2
 repo=$(git rev-parse --show-toplevel)
 head=$(git -C "$repo" rev-parse HEAD)
+# Each plant's size was set by tools/paired_harness.cpp at about 3 % on Mainstr/sum on Zen 5
+# (docs/results/compare/2026-12-25_zen5-epyc_verdict-wine.txt). The MinGW build under wine
+# calls msvcrt's strstr, about 25 times the time of glibc's there, so its user plant is longer.
+case $preset in
+    windows) qv_at=${QV_AT:-path} steps_user=${STEPS_USER:-260} ;;
+    *) qv_at=${QV_AT:-call} steps_user=${STEPS_USER:-18} ;;
+esac
 steps_qv=${STEPS_QV:-16}
-steps_user=${STEPS_USER:-18}
 cpus=${BUILD_CPUS:-6-14}
 jobs=${JOBS:-6}
 
@@ -49,13 +60,24 @@ commit() {
 
 for kind in "$@"; do
     src=$out/$kind/src
+    case ${kind%%-*} in
+        qv | qvrev) plant="QV_AT=$qv_at STEPS_QV=$steps_qv" ;;
+        user | userrev) plant="STEPS_USER=$steps_user" ;;
+        *) plant="none" ;;
+    esac
     if [ -d "$src/.git" ]; then
+        made=$(cat "$out/$kind/plant_settings.txt" 2>/dev/null || echo "not recorded")
+        if [ "$made" != "$plant" ]; then
+            echo "planted_builds.sh: $out/$kind was made with $made, not $plant: take another OUT" >&2
+            exit 1
+        fi
         # Today's HEAD under the commits made before.
         git -C "$src" fetch -q "$repo" HEAD
         base=$(git -C "$src" log --format=%H --author=measure@localhost | tail -1)
         git -C "$src" -c user.name=measure -c user.email=measure@localhost rebase -q --onto FETCH_HEAD "$base~1"
     else
         mkdir -p "$out/$kind"
+        echo "$plant" > "$out/$kind/plant_settings.txt"
         git clone -q "$repo" "$src"
         git -C "$src" checkout -q --detach "$head"
         case ${kind%%-*} in
@@ -68,7 +90,7 @@ for kind in "$@"; do
                 # and a count-from-data loop inside it (QV_AT=inline) read 1.8 % faster at one
                 # placement and 4.3 % slower at another; in a function of its own, 14 steps read
                 # 2.6-3.3 % slower at every placement, 24 steps 4.3-5.7 %.
-                if [ "${QV_AT:-call}" = inline ]; then
+                if [ "$qv_at" = inline ]; then
                     cat > "$out/$kind/plant.txt" <<'PLANT'
     {
         // A planted delay of plantedSteps loads of a volatile (0: none).
@@ -81,8 +103,9 @@ for kind in "$@"; do
     }
 PLANT
                     sed -i "/if (pattern\[0\] == 0) return 0;/r $out/$kind/plant.txt" "$src/search/instr_qv.cpp"
-                else
-                    # A function of its own, called at the entry.
+                elif [ "$qv_at" = call ]; then
+                    # A function of its own, called at the entry, its sum stored and used by
+                    # nothing else.
                     cat > "$out/$kind/delay.txt" <<'PLANT'
 
 // A planted delay of plantedSteps loads of a volatile (0: none).
@@ -96,6 +119,33 @@ PLANT
 }
 PLANT
                     printf '    PlantedDelay();\n' > "$out/$kind/plant.txt"
+                    sed -i -e "0,/^namespace {\$/{/^namespace {\$/r $out/$kind/delay.txt
+}" -e "/if (pattern\[0\] == 0) return 0;/r $out/$kind/plant.txt" "$src/search/instr_qv.cpp"
+                else
+                    # On the search's path: the function returns its sum of zeros, which the
+                    # text and pattern pointers take on, so the search waits for the chain of
+                    # adds. The call above is work beside the search that the processor overlaps
+                    # with it as far as it has room, so its cost is the host's state and the
+                    # caller's: in the MinGW build under wine its 16 steps read 0.9996-1.0029 in
+                    # the comparison's quiet rounds, 1.02-1.03 in the rounds it drops and
+                    # 1.006-1.013 in the harness. On the path, 16 steps read 1.023 quiet, 1.031
+                    # dropped and 1.027 in the harness there. Natively the path gains little
+                    # (9 steps 1.020 quiet, 1.024 dropped, 1.039 in the harness), and the native
+                    # targets were met with the call, so there it stays.
+                    cat > "$out/$kind/delay.txt" <<'PLANT'
+
+// A planted delay of plantedSteps dependent adds (0: none), whose sum, always 0, the search's
+// pointers take on.
+[[gnu::noinline]] std::uint32_t PlantedDelay() {
+    static volatile std::int32_t plantedSteps = 0;
+    static volatile std::uint32_t plantedStep = 0;
+    std::uint32_t plantedSum = 0;
+    for (std::int32_t step = 0, steps = plantedSteps; step < steps; ++step)
+        plantedSum += plantedStep;
+    return plantedSum;
+}
+PLANT
+                    printf '    {\n        const std::uint32_t planted = PlantedDelay();\n        source += planted;\n        pattern += planted;\n    }\n' > "$out/$kind/plant.txt"
                     sed -i -e "0,/^namespace {\$/{/^namespace {\$/r $out/$kind/delay.txt
 }" -e "/if (pattern\[0\] == 0) return 0;/r $out/$kind/plant.txt" "$src/search/instr_qv.cpp"
                 fi

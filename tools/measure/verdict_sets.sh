@@ -6,15 +6,18 @@
 #   GROUP   native: InstrQV against InstrQV_copy (this build, build/default) and the empty commit
 #             against HEAD~1, 20 runs each; the planted InstrQV and MySearch against HEAD~1 and
 #             taken out again, 20 runs each (native1, native2: its halves)
-#           i686, wine: the planted InstrQV against HEAD~1 and taken out again, 10 runs each, the
-#             linux-i686 build and the windows build under wine
+#           i686: the planted InstrQV against HEAD~1 and taken out again, 10 runs each, the
+#             linux-i686 build
+#           wine: the same for the planted InstrQV and MySearch and the empty commit, the windows
+#             build under wine ($WINEPREFIX, default BUILDS/wineprefix)
 #           harness: paired_harness on the planted InstrQV and MySearch and on InstrQV against
-#             InstrQV_copy, 24 processes of 200 pairs each
+#             InstrQV_copy, 24 processes of 200 pairs each; harness-wine: on the windows build's
+#             planted InstrQV and MySearch, taken out again, and the empty commit, under wine
 #           default: a default comparison of InstrQV and InstrFL (every default workload), twice
 # Timing runs on the processors $CPUS (0-5); RUNS ($RUNS) overrides the runs per set.
 set -eu
 if [ $# -lt 3 ]; then
-    sed -n '2,16p' "$0" >&2
+    sed -n '2,19p' "$0" >&2
     exit 1
 fi
 builds=$1
@@ -59,6 +62,22 @@ for group in "$@"; do
             export WINEDEBUG=-all WINEPREFIX="${WINEPREFIX:-$builds/wineprefix}"
             RUNNER=wine set_of qv_wine 10 "$builds/qv/windows/instrbench_compare.exe" InstrQV@HEAD~1 InstrQV
             RUNNER=wine set_of qvrev_wine 10 "$builds/qvrev/windows/instrbench_compare.exe" InstrQV@HEAD~1 InstrQV
+            RUNNER=wine set_of user_wine 10 "$builds/user/windows/instrbench_compare.exe" MySearch@HEAD~1 MySearch
+            RUNNER=wine set_of userrev_wine 10 "$builds/userrev/windows/instrbench_compare.exe" MySearch@HEAD~1 MySearch
+            RUNNER=wine set_of empty_wine 10 "$builds/empty/windows/instrbench_compare.exe" InstrQV@HEAD~1 InstrQV
+            ;;
+        harness-wine)
+            export WINEDEBUG=-all WINEPREFIX="${WINEPREFIX:-$builds/wineprefix}"
+            for set in "qv InstrQV@HEAD~1 InstrQV" "qvrev InstrQV@HEAD~1 InstrQV" \
+                       "user MySearch@HEAD~1 MySearch" "userrev MySearch@HEAD~1 MySearch" \
+                       "empty InstrQV@HEAD~1 InstrQV"; do
+                # shellcheck disable=SC2086 # three words
+                set -- $set
+                harness=$builds/$1/windows/paired_harness.exe
+                { echo "# wine $harness $2 $3 24 200"; taskset -c "$cpus" wine "$harness" "$2" "$3" 24 200; } \
+                    > "$out/harness_wine_$1.txt"
+                tail -1 "$out/harness_wine_$1.txt" | sed "s/^/harness wine $1: /"
+            done
             ;;
         harness)
             for set in "qv InstrQV@HEAD~1 InstrQV" "user MySearch@HEAD~1 MySearch" \
