@@ -12,10 +12,10 @@
 // below the first group (and below a new stage's first group) are taken 16 at a time by
 // unaligned loads inside the text.
 //
-// The first KiB is walked the cheap way, unless a rank-1 byte leads the pattern: the pattern's
-// last byte in each aligned 16-byte block and the rarest of its first 8 behind it, a test for
-// the zero per block. A near match (prose's frequent words, short texts, found patterns) is
-// found there without the setup of the filters below, which costs more than the walk to it.
+// The first 4 KiB are walked the cheap way, unless a rank-1 byte leads the pattern: the
+// pattern's last byte and the rarest of its first 8 behind it, in the same 64-byte groups. A near
+// match (prose's frequent words, short texts, found patterns) is found there without the setup of
+// the filters below, which costs more than the walk to it.
 //
 // The filter widens as the text demands. A rare byte is looked for alone (one compare per
 // block) until its hits crowd; then the pair; where failed candidates still crowd (a small
@@ -64,9 +64,6 @@ inline __m128i Splat(char c) {
 
 inline const char* AlignDown64(const char* p) {
     return reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{63});
-}
-inline const char* AlignUp64(const char* p) {
-    return AlignDown64(p + 63);
 }
 
 // The text's zero, from an aligned block `block` inside the text with no zero before it: aligned
@@ -388,6 +385,12 @@ inline std::size_t FirstDifference(const char* p, const char* pattern) {
 // the last two failed candidates differ from the pattern (a periodic text, or one that repeats
 // the pattern's bytes, fails the same way again), or the pattern's middle and last bytes.
 std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
+    if (w.length > 2 && w.misses[0] != nullptr) {
+        const std::size_t three[3] = {pair.at[0], pair.at[1],
+                                      FirstDifference(w.misses[0], w.pattern)};
+        const std::int32_t result = Stage(w, MakeFilter(w.pattern, three), pair, covered, 256);
+        if (result >= 0) return result;
+    }
     std::size_t at[4] = {pair.at[0], pair.at[1], w.length / 2, w.length - 1};
     for (int k = 0; k < 2; ++k)
         if (w.misses[k] != nullptr) at[2 + k] = FirstDifference(w.misses[k], w.pattern);
@@ -395,17 +398,29 @@ std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
     return Stage(w, MakeFilter(w.pattern, at), pair, covered, 0);
 }
 
+// Three quarters or more of a pattern of 8 bytes or more are the byte `c`.
+inline bool MostlyOneByte(const char* pattern, std::size_t m, char c) {
+    if (m < 8) return false;
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < m; ++i)
+        same += pattern[i] == c ? 1 : 0;
+    return same * 4 >= m * 3;
+}
+
 // The bytes the first walk covers before the staged filters take over: a match this near is
-// found without their setup, which costs more than the walk to it.
-constexpr std::size_t FirstWalkBytes = 1024;
+// found without their setup, which costs more than the walk to it. A text of 4 KiB and less
+// (Mainstr, short texts) is walked whole this way; from 1 KiB to 4 KiB the program's own
+// workload went from 1.2x InstrQV's time to 0.9x, and the longer texts, which the staged
+// filters take from there, changed by less than their spread.
+constexpr std::size_t FirstWalkBytes = 4096;
 
 // The first walk: the pattern's last byte in each aligned 16-byte block, with the rarest of its
 // first 8 bytes (the first of equals, of another value than the last where it can) as far
-// behind it as in the pattern; the first 16 starts,
-// whose load behind would start before the text, by their first and last bytes in the text's
-// first 16. The aligned blocks are loaded in order, each tested for the zero before the next, so
-// no read passes the zero's aligned block. A 1-based position or 0; or -1 with the starts before
-// `covered` taken and no zero before `w.clear`.
+// behind it as in the pattern; the first 16 starts, whose load behind would start before the
+// text, by their first and last bytes in the text's first 16. The blocks up to the first 64-byte
+// group are loaded in order, each tested for the zero before the next; then a group at a time,
+// the zero folded into the filter, so no read passes the zero's aligned 64-byte group. A 1-based
+// position or 0; or -1 with the starts before `covered` taken and no zero before `w.clear`.
 std::int32_t FirstWalk(Walk& w, const char*& covered) {
     const char* const source = w.source;
     const char* const pattern = w.pattern;
@@ -454,12 +469,14 @@ std::int32_t FirstWalk(Walk& w, const char*& covered) {
     const std::size_t pairBehind = distance - pairAt;
     const __m128i last = Splat(pattern[distance]), pair = Splat(pattern[pairAt]);
     const char* const limit = firstAnchor + FirstWalkBytes;
-    for (const char* block = firstAnchor; block < limit; block += 16) {
+    // One block: its candidates (the last byte here, the pair byte behind) and its zero, in
+    // order. 1 for a block with neither, else what the first walk returns (-1 to hand over).
+    const auto block16 = [&](const char* block) -> std::int32_t {
         const __m128i bytes = LoadAligned(block);
         const __m128i agree = _mm_and_si128(
             _mm_cmpeq_epi8(bytes, last), _mm_cmpeq_epi8(LoadUnaligned(block - pairBehind), pair));
         const std::uint32_t mask = TopBits(_mm_or_si128(agree, _mm_cmpeq_epi8(bytes, zero)));
-        if (mask == 0) continue;
+        if (mask == 0) return 1;
         const std::uint32_t endMask = TopBits(_mm_cmpeq_epi8(bytes, zero));
         w.clear = block;
         for (std::uint32_t candidates = mask & ~endMask & BelowFirst(endMask); candidates != 0;
@@ -478,9 +495,74 @@ std::int32_t FirstWalk(Walk& w, const char*& covered) {
             covered = block + 16 - distance;
             return -1;
         }
+        return 1;
+    };
+    // Single blocks up to the first 64-byte group.
+    const char* block = firstAnchor;
+    for (; block != AlignDown64(block); block += 16) {
+        const std::int32_t result = block16(block);
+        if (result != 1) return result;
     }
-    w.clear = limit;
-    covered = limit - distance;
+    // Then a group at a time: each block's filter in the min form (zero where the block's byte
+    // is the last byte with the pair byte behind it, or the text's zero), the four met in one
+    // min and one branch; a group with a hit is taken again a block at a time. No load passes
+    // the zero's group.
+    for (; block < limit; block += 64) {
+        const auto filter = [&](const char* b) {
+            const __m128i bytes = LoadAligned(b);
+            const __m128i differs = _mm_or_si128(
+                _mm_xor_si128(bytes, last), _mm_xor_si128(LoadUnaligned(b - pairBehind), pair));
+            return _mm_min_epu8(differs, bytes);
+        };
+        __m128i all = filter(block);
+        all = _mm_min_epu8(all, filter(block + 16));
+        all = _mm_min_epu8(all, filter(block + 32));
+        all = _mm_min_epu8(all, filter(block + 48));
+        if (TopBits(_mm_cmpeq_epi8(all, zero)) == 0) continue;
+        // The group's hits in order: a hit on a zero byte is the text's end (the first zero
+        // comes before any hit past it). 1 to go on.
+        const auto hitsIn = [&](const char* at) -> std::int32_t {
+#if defined(__x86_64__) || defined(_M_X64)
+            // The trip's filter of the block, which the compiler keeps in a register.
+            std::uint32_t hits = TopBits(_mm_cmpeq_epi8(filter(at), zero));
+#else
+            // The block compared again: the trip's four filters, kept, would not fit in eight
+            // registers beside the loop's and would be spilled on every trip (a third slower).
+            const __m128i bytes = LoadAligned(at);
+            const __m128i agree = _mm_and_si128(
+                _mm_cmpeq_epi8(bytes, last), _mm_cmpeq_epi8(LoadUnaligned(at - pairBehind), pair));
+            std::uint32_t hits = TopBits(_mm_or_si128(agree, _mm_cmpeq_epi8(bytes, zero)));
+#endif
+            for (; hits != 0; hits &= hits - 1) {
+                const std::uint32_t i = LowestBit(hits);
+                if (at[i] == 0) {
+                    w.end = at + i;
+                    return 0;
+                }
+                const char* p = at + i - distance;
+                if (Agrees(p, pattern, w.length, w.work))
+                    return static_cast<std::int32_t>(p - source + 1);
+                ++w.work;
+                if (BudgetSpent(w, at)) {
+                    w.clear = at;
+                    return FinishByTwoWay(w, p + 1);
+                }
+            }
+            return 1;
+        };
+        std::int32_t result;
+        if ((result = hitsIn(block)) != 1 || (result = hitsIn(block + 16)) != 1 ||
+            (result = hitsIn(block + 32)) != 1 || (result = hitsIn(block + 48)) != 1)
+            return result;
+        // Failures past one per 32 bytes walked (a small alphabet, such as DNA's): the staged
+        // filters take over from the next group.
+        if (w.work > static_cast<std::size_t>(block - source) / 32 + 32) {
+            block += 64;
+            break;
+        }
+    }
+    w.clear = block;
+    covered = block - distance;
     return -1;
 }
 
@@ -534,6 +616,17 @@ std::int32_t InstrFL(std::int32_t, const char* source, const char* pattern, std:
         if ((result = Stage(w, MakeFilter(pattern, alone), pair, covered, 256)) >= 0) return result;
         const std::size_t other[1] = {second};
         if ((result = Stage(w, MakeFilter(pattern, other), pair, covered, 256)) >= 0) return result;
+    } else if (pattern[second] != pattern[rarest]) {
+        // A run with an odd byte in it is most likely looked for in a run of its byte: the odd
+        // byte alone, whatever its rank (filter_run: 0.63 of the pair's time).
+        const std::size_t odd = MostlyOneByte(pattern, m, pattern[rarest])   ? second
+                                : MostlyOneByte(pattern, m, pattern[second]) ? rarest
+                                                                             : m;
+        if (odd != m) {
+            const std::size_t alone[1] = {odd};
+            if ((result = Stage(w, MakeFilter(pattern, alone), pair, covered, 256)) >= 0)
+                return result;
+        }
     }
     if ((result = Stage(w, pair, pair, covered, m <= 2 ? 0 : 256)) >= 0) return result;
     return Widened(w, pair, covered);
