@@ -118,7 +118,9 @@ function flush(    i, j, out, key, kept, renumbered) {
         relocation = $3 " " $4
         sub(/^[0-9a-f]+: /, "", relocation)
     }
-    sub(/ *#.*$/, "", text)
+    # objdump's comment, after spaces; a name's own "#" stays ("{lambda(char const*)#3}", a
+    # lambda that a build without inlining keeps as a function of its own).
+    sub(/ +#.*$/, "", text)
     if (padding(text)) {
         pending[address] = address
         padded[n] = 1
