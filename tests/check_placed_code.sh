@@ -118,8 +118,8 @@ function flush(    i, j, out, key, kept, renumbered) {
         relocation = $3 " " $4
         sub(/^[0-9a-f]+: /, "", relocation)
     }
-    # objdump's comment, after spaces; a name's own "#" stays ("{lambda(char const*)#3}", a
-    # lambda that a build without inlining keeps as a function of its own).
+    # The comment objdump adds, after spaces; a "#" inside a name stays: "{lambda(char const*)#3}",
+    # a lambda that a build without inlining keeps as a function of its own.
     sub(/ +#.*$/, "", text)
     if (padding(text)) {
         pending[address] = address
