@@ -381,9 +381,20 @@ inline std::size_t FirstDifference(const char* p, const char* pattern) {
     return i;
 }
 
-// A crowd of candidates of a pair is taken on by four bytes: the pair and the bytes at which
-// the last two failed candidates differ from the pattern (a periodic text, or one that repeats
-// the pattern's bytes, fails the same way again), or the pattern's middle and last bytes.
+// Puts `i` in at[0..n) unless it is there already.
+inline void AddOnce(std::size_t* at, int& n, std::size_t i) {
+    for (int k = 0; k < n; ++k)
+        if (at[k] == i) return;
+    at[n++] = i;
+}
+
+// A crowd of candidates of a pair is taken on by the pair and the byte at which the last failed
+// candidate differs from the pattern (a periodic text, or one that repeats the pattern's bytes,
+// fails the same way again); when those crowd too, by more bytes: the pair, the bytes at which
+// the last two failed candidates differ, then the pattern's last and middle bytes and bytes
+// spread over it. Six where the pattern has them: in a small alphabet (DNA's four letters) four
+// bytes pass one start in 256, whose failures cost more than the two more compares that pass
+// one in 4096 (the DNA rows took 0.4 to 0.5 of the time of four bytes). Else four.
 std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
     if (w.length > 2 && w.misses[0] != nullptr) {
         const std::size_t three[3] = {pair.at[0], pair.at[1],
@@ -391,11 +402,30 @@ std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
         const std::int32_t result = Stage(w, MakeFilter(w.pattern, three), pair, covered, 256);
         if (result >= 0) return result;
     }
-    std::size_t at[4] = {pair.at[0], pair.at[1], w.length / 2, w.length - 1};
+    const std::size_t m = w.length;
+    std::size_t at[6];
+    int n = 0;
+    AddOnce(at, n, pair.at[0]);
+    AddOnce(at, n, pair.at[1]);
     for (int k = 0; k < 2; ++k)
-        if (w.misses[k] != nullptr) at[2 + k] = FirstDifference(w.misses[k], w.pattern);
-    if (at[3] == at[2]) at[3] = at[2] == w.length - 1 ? w.length / 2 : w.length - 1;
-    return Stage(w, MakeFilter(w.pattern, at), pair, covered, 0);
+        if (w.misses[k] != nullptr) AddOnce(at, n, FirstDifference(w.misses[k], w.pattern));
+    AddOnce(at, n, m - 1);
+    if (m >= 6) {
+        if (n < 6) AddOnce(at, n, m / 2);
+        for (std::size_t k = 0; n < 6 && k < 5; ++k)
+            AddOnce(at, n, k * (m - 1) / 5);
+        for (std::size_t i = 0; n < 6; ++i)
+            AddOnce(at, n, i);
+        return Stage(w, MakeFilter(w.pattern, at), pair, covered, 0);
+    }
+    // Four of a shorter pattern's bytes (the same one twice where it has fewer).
+    if (n < 4) AddOnce(at, n, m / 2);
+    for (std::size_t i = 0; n < 4 && i < m; ++i)
+        AddOnce(at, n, i);
+    while (n < 4)
+        at[n++] = at[0];
+    const std::size_t four[4] = {at[0], at[1], at[2], at[3]};
+    return Stage(w, MakeFilter(w.pattern, four), pair, covered, 0);
 }
 
 // Three quarters or more of a pattern of 8 bytes or more are the byte `c`.
