@@ -596,10 +596,43 @@ std::int32_t FirstWalk(Walk& w, const char*& covered) {
     return -1;
 }
 
+// A pattern of one byte: its first place in the text, as strchr finds it. The first 16 bytes
+// unaligned, then aligned blocks to the first 64-byte group, then groups in the min form, each
+// loaded only once the ones before hold no zero. A 1-based position, or 0.
+std::int32_t OneByte(const char* source, char c) {
+    const __m128i zero = _mm_setzero_si128(), wanted = Splat(c);
+    // The first hit among `hits` at `at`: the byte, or the text's zero before it.
+    const auto first = [source](const char* at, std::uint32_t hits) {
+        const char* p = at + LowestBit(hits);
+        return *p == 0 ? 0 : static_cast<std::int32_t>(p - source + 1);
+    };
+    const auto hitsIn = [&](__m128i bytes) {
+        return TopBits(_mm_cmpeq_epi8(_mm_min_epu8(_mm_xor_si128(bytes, wanted), bytes), zero));
+    };
+    std::uint32_t hits = hitsIn(LoadUnaligned(source));
+    if (hits != 0) return first(source, hits);
+    const char* block = AlignDown(source) + 16;
+    for (; block != AlignDown64(block); block += 16)
+        if ((hits = hitsIn(LoadAligned(block))) != 0) return first(block, hits);
+    for (;; block += 64) {
+        const __m128i a = LoadAligned(block), b = LoadAligned(block + 16),
+                      d = LoadAligned(block + 32), e = LoadAligned(block + 48);
+        const __m128i all = _mm_min_epu8(
+            _mm_min_epu8(_mm_min_epu8(_mm_xor_si128(a, wanted), a),
+                         _mm_min_epu8(_mm_xor_si128(b, wanted), b)),
+            _mm_min_epu8(_mm_min_epu8(_mm_xor_si128(d, wanted), d),
+                         _mm_min_epu8(_mm_xor_si128(e, wanted), e)));
+        if (TopBits(_mm_cmpeq_epi8(all, zero)) == 0) continue;
+        for (const char* at = block;; at += 16)
+            if ((hits = hitsIn(LoadAligned(at))) != 0) return first(at, hits);
+    }
+}
+
 } // namespace
 
 std::int32_t InstrFL(std::int32_t, const char* source, const char* pattern, std::int32_t) {
     if (pattern[0] == 0) return 0; // an empty pattern, turned away before the walk
+    if (pattern[1] == 0) return OneByte(source, pattern[0]);
     const std::size_t m = PatternLength(pattern);
     Walk w{source, pattern, m, 0, nullptr, nullptr, {nullptr, nullptr}};
     // The first 16 bytes, unaligned: the zero among them, or the first aligned block to clear.
