@@ -388,6 +388,18 @@ inline void AddOnce(std::size_t* at, int& n, std::size_t i) {
     at[n++] = i;
 }
 
+// The walk on six filter bytes, out of line: inlined, its group loop took registers from the
+// first walk's in the 32-bit build.
+#if defined(_MSC_VER)
+__declspec(noinline)
+#else
+[[gnu::noinline]]
+#endif
+std::int32_t SixBytes(Walk& w, const std::size_t (&at)[6], const Filter<2>& pair,
+                      const char*& covered) {
+    return Stage(w, MakeFilter(w.pattern, at), pair, covered, 0);
+}
+
 // A crowd of candidates of a pair is taken on by the pair and the byte at which the last failed
 // candidate differs from the pattern (a periodic text, or one that repeats the pattern's bytes,
 // fails the same way again); when those crowd too, by more bytes: the pair, the bytes at which
@@ -416,7 +428,7 @@ std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
             AddOnce(at, n, k * (m - 1) / 5);
         for (std::size_t i = 0; n < 6; ++i)
             AddOnce(at, n, i);
-        return Stage(w, MakeFilter(w.pattern, at), pair, covered, 0);
+        return SixBytes(w, at, pair, covered);
     }
     // Four of a shorter pattern's bytes (the same one twice where it has fewer).
     if (n < 4) AddOnce(at, n, m / 2);
@@ -598,7 +610,13 @@ std::int32_t FirstWalk(Walk& w, const char*& covered) {
 
 // A pattern of one byte: its first place in the text, as strchr finds it. The first 16 bytes
 // unaligned, then aligned blocks to the first 64-byte group, then groups in the min form, each
-// loaded only once the ones before hold no zero. A 1-based position, or 0.
+// loaded only once the ones before hold no zero. A 1-based position, or 0. Out of line: inlined,
+// it took registers from the first walk's groups in the 32-bit build.
+#if defined(_MSC_VER)
+__declspec(noinline)
+#else
+[[gnu::noinline]]
+#endif
 std::int32_t OneByte(const char* source, char c) {
     const __m128i zero = _mm_setzero_si128(), wanted = Splat(c);
     // The first hit among `hits` at `at`: the byte, or the text's zero before it.
