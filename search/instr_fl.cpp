@@ -407,6 +407,16 @@ std::int32_t SixBytes(Walk& w, const std::size_t (&at)[6], const Filter<2>& pair
 // spread over it. Six where the pattern has them: in a small alphabet (DNA's four letters) four
 // bytes pass one start in 256, whose failures cost more than the two more compares that pass
 // one in 4096 (the DNA rows took 0.4 to 0.5 of the time of four bytes). Else four.
+#if defined(__x86_64__) || defined(_M_X64)
+// Out of line in the 64-bit build: inlined in InstrFL, its three- and four-byte trips spill
+// (63 and 84 instructions in GCC, against 53 and 74). Inlined in the 32-bit build, whose first
+// walk kept fewer registers with it out of line.
+#if defined(_MSC_VER)
+__declspec(noinline)
+#else
+[[gnu::noinline]]
+#endif
+#endif
 std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
     if (w.length > 2 && w.misses[0] != nullptr) {
         const std::size_t three[3] = {pair.at[0], pair.at[1],
