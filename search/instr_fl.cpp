@@ -19,8 +19,10 @@
 //
 // The filter widens as the text demands. A rare byte is looked for alone (one compare per
 // block) until its hits crowd; then the pair; where failed candidates still crowd (a small
-// alphabet, a text that repeats the pattern's bytes), the pair is joined by the bytes at which
-// the last two candidates failed, which a periodic text cannot keep matching. Failed
+// alphabet, a text that repeats the pattern's bytes), the pair is joined by the byte at which
+// the last candidate failed, then by the bytes at which the last two failed, which a periodic
+// text cannot keep matching, and more of the pattern's (six bytes in all where it has them). A
+// pattern of one byte has a walk of its own, as strchr's. Failed
 // verifications are charged to a budget that grows with the bytes walked; once it is spent, the
 // rest of the text is searched by Two-Way (search/two_way.hpp), which is linear.
 #include "search/search.hpp"
@@ -406,7 +408,7 @@ std::int32_t SixBytes(Walk& w, const std::size_t (&at)[6], const Filter<2>& pair
 // the last two failed candidates differ, then the pattern's last and middle bytes and bytes
 // spread over it. Six where the pattern has them: in a small alphabet (DNA's four letters) four
 // bytes pass one start in 256, whose failures cost more than the two more compares that pass
-// one in 4096 (the DNA rows took 0.4 to 0.5 of the time of four bytes). Else four.
+// one in 4096 (the DNA rows took 0.3 to 0.6 of the time of four bytes). Else four.
 #if defined(__x86_64__) || defined(_M_X64)
 // Out of line in the 64-bit build: inlined in InstrFL, its three- and four-byte trips spill
 // (63 and 84 instructions in GCC, against 53 and 74). Inlined in the 32-bit build, whose first
