@@ -47,6 +47,13 @@ using instrbench::sse2::TopBits;
 
 using Bytes = const unsigned char*;
 
+// A function kept out of line, where inlining it costs the caller's loops their registers.
+#if defined(_MSC_VER)
+#define INSTRFL_OUT_OF_LINE __declspec(noinline)
+#else
+#define INSTRFL_OUT_OF_LINE [[gnu::noinline]]
+#endif
+
 // The pattern's length, 16 bytes at a time from its first byte: reads up to 15 bytes past its
 // zero.
 inline std::size_t PatternLength(const char* pattern) {
@@ -392,13 +399,8 @@ inline void AddOnce(std::size_t* at, int& n, std::size_t i) {
 
 // The walk on six filter bytes, out of line: inlined, its group loop took registers from the
 // first walk's in the 32-bit build.
-#if defined(_MSC_VER)
-__declspec(noinline)
-#else
-[[gnu::noinline]]
-#endif
-std::int32_t SixBytes(Walk& w, const std::size_t (&at)[6], const Filter<2>& pair,
-                      const char*& covered) {
+INSTRFL_OUT_OF_LINE std::int32_t SixBytes(Walk& w, const std::size_t (&at)[6],
+                                          const Filter<2>& pair, const char*& covered) {
     return Stage(w, MakeFilter(w.pattern, at), pair, covered, 0);
 }
 
@@ -409,17 +411,15 @@ std::int32_t SixBytes(Walk& w, const std::size_t (&at)[6], const Filter<2>& pair
 // spread over it. Six where the pattern has them: in a small alphabet (DNA's four letters) four
 // bytes pass one start in 256, whose failures cost more than the two more compares that pass
 // one in 4096 (the DNA rows took 0.3 to 0.6 of the time of four bytes). Else four.
-#if defined(__x86_64__) || defined(_M_X64)
 // Out of line in the 64-bit build: inlined in InstrFL, its three- and four-byte trips spill
 // (63 and 84 instructions in GCC, against 53 and 74). Inlined in the 32-bit build, whose first
 // walk kept fewer registers with it out of line.
-#if defined(_MSC_VER)
-__declspec(noinline)
+#if defined(__x86_64__) || defined(_M_X64)
+#define INSTRFL_WIDENED INSTRFL_OUT_OF_LINE
 #else
-[[gnu::noinline]]
+#define INSTRFL_WIDENED
 #endif
-#endif
-std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
+INSTRFL_WIDENED std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
     if (w.length > 2 && w.misses[0] != nullptr) {
         const std::size_t three[3] = {pair.at[0], pair.at[1],
                                       FirstDifference(w.misses[0], w.pattern)};
@@ -624,12 +624,7 @@ std::int32_t FirstWalk(Walk& w, const char*& covered) {
 // unaligned, then aligned blocks to the first 64-byte group, then groups in the min form, each
 // loaded only once the ones before hold no zero. A 1-based position, or 0. Out of line: inlined,
 // it took registers from the first walk's groups in the 32-bit build.
-#if defined(_MSC_VER)
-__declspec(noinline)
-#else
-[[gnu::noinline]]
-#endif
-std::int32_t OneByte(const char* source, char c) {
+INSTRFL_OUT_OF_LINE std::int32_t OneByte(const char* source, char c) {
     const __m128i zero = _mm_setzero_si128(), wanted = Splat(c);
     // The first hit among `hits` at `at`: the byte, or the text's zero before it.
     const auto first = [source](const char* at, std::uint32_t hits) {
@@ -647,11 +642,10 @@ std::int32_t OneByte(const char* source, char c) {
     for (;; block += 64) {
         const __m128i a = LoadAligned(block), b = LoadAligned(block + 16),
                       d = LoadAligned(block + 32), e = LoadAligned(block + 48);
-        const __m128i all = _mm_min_epu8(
-            _mm_min_epu8(_mm_min_epu8(_mm_xor_si128(a, wanted), a),
-                         _mm_min_epu8(_mm_xor_si128(b, wanted), b)),
-            _mm_min_epu8(_mm_min_epu8(_mm_xor_si128(d, wanted), d),
-                         _mm_min_epu8(_mm_xor_si128(e, wanted), e)));
+        const __m128i all = _mm_min_epu8(_mm_min_epu8(_mm_min_epu8(_mm_xor_si128(a, wanted), a),
+                                                      _mm_min_epu8(_mm_xor_si128(b, wanted), b)),
+                                         _mm_min_epu8(_mm_min_epu8(_mm_xor_si128(d, wanted), d),
+                                                      _mm_min_epu8(_mm_xor_si128(e, wanted), e)));
         if (TopBits(_mm_cmpeq_epi8(all, zero)) == 0) continue;
         for (const char* at = block;; at += 16)
             if ((hits = hitsIn(LoadAligned(at))) != 0) return first(at, hits);
