@@ -19,8 +19,10 @@
 //
 // The filter widens as the text demands. A rare byte is looked for alone (one compare per
 // block) until its hits crowd; then the pair; where failed candidates still crowd (a small
-// alphabet, a text that repeats the pattern's bytes), the pair is joined by the bytes at which
-// the last two candidates failed, which a periodic text cannot keep matching. Failed
+// alphabet, a text that repeats the pattern's bytes), the pair is joined by the byte at which
+// the last candidate failed, then by the bytes at which the last two failed, which a periodic
+// text cannot keep matching, and more of the pattern's (six bytes in all where it has them). A
+// pattern of one byte has a walk of its own, as strchr's. Failed
 // verifications are charged to a budget that grows with the bytes walked; once it is spent, the
 // rest of the text is searched by Two-Way (search/two_way.hpp), which is linear.
 #include "search/search.hpp"
@@ -44,6 +46,13 @@ using instrbench::sse2::LowestBit;
 using instrbench::sse2::TopBits;
 
 using Bytes = const unsigned char*;
+
+// A function kept out of line, where inlining it costs the caller's loops their registers.
+#if defined(_MSC_VER)
+#define INSTRFL_OUT_OF_LINE __declspec(noinline)
+#else
+#define INSTRFL_OUT_OF_LINE [[gnu::noinline]]
+#endif
 
 // The pattern's length, 16 bytes at a time from its first byte: reads up to 15 bytes past its
 // zero.
@@ -381,21 +390,66 @@ inline std::size_t FirstDifference(const char* p, const char* pattern) {
     return i;
 }
 
-// A crowd of candidates of a pair is taken on by four bytes: the pair and the bytes at which
-// the last two failed candidates differ from the pattern (a periodic text, or one that repeats
-// the pattern's bytes, fails the same way again), or the pattern's middle and last bytes.
-std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
+// Puts `i` in at[0..n) unless it is there already.
+inline void AddOnce(std::size_t* at, int& n, std::size_t i) {
+    for (int k = 0; k < n; ++k)
+        if (at[k] == i) return;
+    at[n++] = i;
+}
+
+// The walk on six filter bytes, out of line: inlined, its group loop took registers from the
+// first walk's in the 32-bit build.
+INSTRFL_OUT_OF_LINE std::int32_t SixBytes(Walk& w, const std::size_t (&at)[6],
+                                          const Filter<2>& pair, const char*& covered) {
+    return Stage(w, MakeFilter(w.pattern, at), pair, covered, 0);
+}
+
+// A crowd of candidates of a pair is taken on by the pair and the byte at which the last failed
+// candidate differs from the pattern (a periodic text, or one that repeats the pattern's bytes,
+// fails the same way again); when those crowd too, by more bytes: the pair, the bytes at which
+// the last two failed candidates differ, then the pattern's last and middle bytes and bytes
+// spread over it. Six where the pattern has them: in a small alphabet (DNA's four letters) four
+// bytes pass one start in 256, whose failures cost more than the two more compares that pass
+// one in 4096 (the DNA rows took 0.3 to 0.6 of the time of four bytes). Else four.
+// Out of line in the 64-bit build: inlined in InstrFL, its three- and four-byte trips spill
+// (63 and 84 instructions in GCC, against 53 and 74). Inlined in the 32-bit build, whose first
+// walk kept fewer registers with it out of line.
+#if defined(__x86_64__) || defined(_M_X64)
+#define INSTRFL_WIDENED INSTRFL_OUT_OF_LINE
+#else
+#define INSTRFL_WIDENED
+#endif
+INSTRFL_WIDENED std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
     if (w.length > 2 && w.misses[0] != nullptr) {
         const std::size_t three[3] = {pair.at[0], pair.at[1],
                                       FirstDifference(w.misses[0], w.pattern)};
         const std::int32_t result = Stage(w, MakeFilter(w.pattern, three), pair, covered, 256);
         if (result >= 0) return result;
     }
-    std::size_t at[4] = {pair.at[0], pair.at[1], w.length / 2, w.length - 1};
+    const std::size_t m = w.length;
+    std::size_t at[6];
+    int n = 0;
+    AddOnce(at, n, pair.at[0]);
+    AddOnce(at, n, pair.at[1]);
     for (int k = 0; k < 2; ++k)
-        if (w.misses[k] != nullptr) at[2 + k] = FirstDifference(w.misses[k], w.pattern);
-    if (at[3] == at[2]) at[3] = at[2] == w.length - 1 ? w.length / 2 : w.length - 1;
-    return Stage(w, MakeFilter(w.pattern, at), pair, covered, 0);
+        if (w.misses[k] != nullptr) AddOnce(at, n, FirstDifference(w.misses[k], w.pattern));
+    AddOnce(at, n, m - 1);
+    if (m >= 6) {
+        if (n < 6) AddOnce(at, n, m / 2);
+        for (std::size_t k = 0; n < 6 && k < 5; ++k)
+            AddOnce(at, n, k * (m - 1) / 5);
+        for (std::size_t i = 0; n < 6; ++i)
+            AddOnce(at, n, i);
+        return SixBytes(w, at, pair, covered);
+    }
+    // Four of a shorter pattern's bytes (the same one twice where it has fewer).
+    if (n < 4) AddOnce(at, n, m / 2);
+    for (std::size_t i = 0; n < 4 && i < m; ++i)
+        AddOnce(at, n, i);
+    while (n < 4)
+        at[n++] = at[0];
+    const std::size_t four[4] = {at[0], at[1], at[2], at[3]};
+    return Stage(w, MakeFilter(w.pattern, four), pair, covered, 0);
 }
 
 // Three quarters or more of a pattern of 8 bytes or more are the byte `c`.
@@ -566,10 +620,43 @@ std::int32_t FirstWalk(Walk& w, const char*& covered) {
     return -1;
 }
 
+// A pattern of one byte: its first place in the text, as strchr finds it. The first 16 bytes
+// unaligned, then aligned blocks to the first 64-byte group, then groups in the min form, each
+// loaded only once the ones before hold no zero. A 1-based position, or 0. Out of line: inlined,
+// it took registers from the first walk's groups in the 32-bit build.
+INSTRFL_OUT_OF_LINE std::int32_t OneByte(const char* source, char c) {
+    const __m128i zero = _mm_setzero_si128(), wanted = Splat(c);
+    // The first hit among `hits` at `at`: the byte, or the text's zero before it.
+    const auto first = [source](const char* at, std::uint32_t hits) {
+        const char* p = at + LowestBit(hits);
+        return *p == 0 ? 0 : static_cast<std::int32_t>(p - source + 1);
+    };
+    const auto hitsIn = [&](__m128i bytes) {
+        return TopBits(_mm_cmpeq_epi8(_mm_min_epu8(_mm_xor_si128(bytes, wanted), bytes), zero));
+    };
+    std::uint32_t hits = hitsIn(LoadUnaligned(source));
+    if (hits != 0) return first(source, hits);
+    const char* block = AlignDown(source) + 16;
+    for (; block != AlignDown64(block); block += 16)
+        if ((hits = hitsIn(LoadAligned(block))) != 0) return first(block, hits);
+    for (;; block += 64) {
+        const __m128i a = LoadAligned(block), b = LoadAligned(block + 16),
+                      d = LoadAligned(block + 32), e = LoadAligned(block + 48);
+        const __m128i all = _mm_min_epu8(_mm_min_epu8(_mm_min_epu8(_mm_xor_si128(a, wanted), a),
+                                                      _mm_min_epu8(_mm_xor_si128(b, wanted), b)),
+                                         _mm_min_epu8(_mm_min_epu8(_mm_xor_si128(d, wanted), d),
+                                                      _mm_min_epu8(_mm_xor_si128(e, wanted), e)));
+        if (TopBits(_mm_cmpeq_epi8(all, zero)) == 0) continue;
+        for (const char* at = block;; at += 16)
+            if ((hits = hitsIn(LoadAligned(at))) != 0) return first(at, hits);
+    }
+}
+
 } // namespace
 
 std::int32_t InstrFL(std::int32_t, const char* source, const char* pattern, std::int32_t) {
     if (pattern[0] == 0) return 0; // an empty pattern, turned away before the walk
+    if (pattern[1] == 0) return OneByte(source, pattern[0]);
     const std::size_t m = PatternLength(pattern);
     Walk w{source, pattern, m, 0, nullptr, nullptr, {nullptr, nullptr}};
     // The first 16 bytes, unaligned: the zero among them, or the first aligned block to clear.

@@ -28,10 +28,10 @@ std::int32_t InstrQV(std::int32_t start, const char* source, const char* pattern
 // table of ranks that tells UTF-8's lead and continuation bytes apart) and a rare byte of
 // another value are compared at their own distances, 64 bytes of text per test; a rare byte is
 // looked for alone until its hits crowd, and where failed candidates crowd, the bytes at which
-// the last two failed join the filter. Failed verifications are charged to a budget of one unit
-// (a candidate, a 64-byte group with a hit, or a 16-byte chunk of a compare) per 8 bytes walked
-// plus 64; once it is spent, Two-Way searches the rest: O(n + m) time in all, O(1) space, no
-// allocation.
+// the last two failed join the filter, and more of the pattern's, up to six. Failed
+// verifications are charged to a budget of one unit (a candidate, a 64-byte group with a hit,
+// or a 16-byte chunk of a compare) per 8 bytes walked plus 64; once it is spent, Two-Way
+// searches the rest: O(n + m) time in all, O(1) space, no allocation.
 // `start` and `mode` are not read. An empty pattern returns 0 before the walk.
 // Reads: from the source, the 16 bytes from its first byte and everything up to the end of
 // the 64-byte-aligned block that holds its zero; never a byte before its first. The pattern up

@@ -227,7 +227,7 @@ TEST(InstrFL, PeriodicPatternsInRunsGiveTheFirstOccurrence) {
 }
 
 // The filter's stages: a rare last byte alone, whose hits then crowd; the pair, whose failed
-// candidates crowd on a four-letter alphabet; the pair and two more bytes.
+// candidates crowd on a four-letter alphabet; the pair and one more byte; then four or six.
 TEST(InstrFL, EveryStageOfTheFilterFindsTheFirstOccurrence) {
     Bytes hashes; // a '#' in every other byte: the rare last byte is met everywhere
     for (int i = 0; i < 30000; ++i)
@@ -236,9 +236,25 @@ TEST(InstrFL, EveryStageOfTheFilterFindsTheFirstOccurrence) {
     Bytes dna(70000, 'A');
     for (char& c : dna)
         c = "ACGT"[random() % 4];
+    // DNA that holds a short pattern first past 64 KiB, so the filter has widened to the last
+    // stage (four bytes, or six) before it: the pattern, then more DNA with it again.
+    const auto dnaWithout = [&](const Bytes& pattern, std::size_t length) {
+        Bytes text;
+        while (text.size() < length) {
+            text += "ACGT"[random() % 4];
+            if (text.size() >= pattern.size() &&
+                text.compare(text.size() - pattern.size(), pattern.size(), pattern) == 0)
+                text.back() = text.back() == 'A' ? 'C' : 'A';
+        }
+        return text + pattern + text.substr(0, 300) + pattern + "ACGT";
+    };
     const struct {
         Bytes text, pattern;
     } cases[] = {
+        {dnaWithout("GATT", 66000), "GATT"},
+        {dnaWithout("GATTA", 66000), "GATTA"},
+        {dnaWithout("TGATTA", 66000), "TGATTA"},
+        {dnaWithout("CTGATTA", 66000), "CTGATTA"},
         {hashes + "yq#x#", "yq#x#"},
         {hashes, "q#x#q#"},
         {hashes, "x#x#x#x#x#x#x#q#"},
