@@ -530,6 +530,91 @@ TEST(InstrFL, FilterDefeatingTextsGiveTheFirstOccurrence) {
     }
 }
 
+// Random bytes of a small alphabet with `pattern` nowhere in them.
+Bytes Without(const Bytes& pattern, const char* alphabet, std::size_t length,
+              std::mt19937& random) {
+    const std::size_t letters = std::strlen(alphabet);
+    Bytes text;
+    while (text.size() < length) {
+        text += alphabet[random() % letters];
+        if (text.size() >= pattern.size() &&
+            text.compare(text.size() - pattern.size(), pattern.size(), pattern) == 0)
+            text.back() = text.back() == alphabet[0] ? alphabet[1] : alphabet[0];
+    }
+    return text;
+}
+
+// Patterns of 24 bytes and more in DNA and hex digits, where the pair crowds and the walk goes
+// on by the grams of the pattern's first 24 bytes, one a block: a match at each of the 16 places
+// a block can fall in it, at 16 placements of the text; two matches 8 bytes apart (the first is
+// the answer); a periodic stretch, where every block's gram is the pattern's and the walk hands
+// over.
+TEST(InstrFL, TheGramWalkFindsEveryStartInItsBlock) {
+    std::mt19937 random(24);
+    const Bytes dna24 = "GATTACAGGCTTAACCGTAGCTAG";
+    const Bytes hex32 = "3f9a0c1de47b2856aa01fe93c4d27b80";
+    const Bytes dna40 = "CCGTAGGATTACATTTGACAGGCTAACGTAGCTAGGATC";
+    const Bytes period8 = "ACGTTGCAACGTTGCAACGTTGCA"; // 24 bytes, period 8
+    const struct {
+        Bytes pattern;
+        const char* alphabet;
+    } cases[] = {{dna24, "ACGT"}, {hex32, "0123456789abcdef"}, {dna40, "ACGT"}, {period8, "ACGT"}};
+    for (const auto& c : cases) {
+        const Bytes before = Without(c.pattern, c.alphabet, 9000, random);
+        const Bytes after = Without(c.pattern, c.alphabet, 300, random);
+        for (std::size_t shift = 0; shift < 16; ++shift) {
+            // The pattern again 8 bytes on, as a match of period8 overlaps the next.
+            const Bytes text = before.substr(0, 9000 - shift) + c.pattern +
+                               c.pattern.substr(c.pattern.size() - 8) + after;
+            for (std::size_t offset = 0; offset < 16; offset += 5) {
+                LineText source(text, offset);
+                PlacedText pattern(c.pattern, offset);
+                ASSERT_EQ(InstrFL(1, source.get(), pattern.get(), 0), Model(text, c.pattern))
+                    << c.pattern << " at " << 9000 - shift << " offset " << offset;
+            }
+        }
+        LineText absent(before + after, 3);
+        PlacedText pattern(c.pattern, 0);
+        EXPECT_EQ(InstrFL(1, absent.get(), pattern.get(), 0), 0) << c.pattern;
+    }
+    // A periodic stretch after the pair has crowded: the pattern's grams in every block.
+    Bytes periodic = Without(period8 + "T", "ACGT", 6000, random);
+    for (int i = 0; i < 3000; ++i)
+        periodic += "ACGTTGCA";
+    for (const Bytes& pattern : {period8 + "T", period8 + "ACGTTGCAT", Bytes("TGCA") + period8}) {
+        const Bytes text = periodic + pattern + "ACGT";
+        PlacedText source(text, 7);
+        PlacedText placed(pattern, 0);
+        EXPECT_EQ(InstrFL(1, source.get(), placed.get(), 0), Model(text, pattern)) << pattern;
+    }
+}
+
+// The gram walk up to a zero at every position of the last 64-byte group, with a guard page
+// right after the group: it reads the group whole and not a byte past it, and finds a match
+// that ends at the zero.
+TEST(InstrFL, TheGramWalkReadsNothingPastTheZerosGroup) {
+    const ReadContract& contract = InstrFLContract();
+    GuardedRegion region, patternRegion;
+    std::mt19937 random(64);
+    const Bytes pattern = "TTGACCGTAGGATTACAGGCATCAGTTGACCA"; // 32 bytes
+    const char* placedPattern =
+        patternRegion.PlaceAtEnd(pattern, ReadableAfterPatternZero(contract, pattern.size()));
+    const Bytes dna = Without(pattern, "ACGT", 8000, random);
+    for (std::size_t cut = 0; cut < 64; ++cut) {
+        // Ending in the pattern less its last byte, or in the pattern itself.
+        for (std::size_t part : {pattern.size() - 1, pattern.size()}) {
+            const Bytes text = dna.substr(0, dna.size() - cut) + pattern.substr(0, part);
+            for (std::size_t slack : {std::size_t{0}, std::size_t{1}, std::size_t{15},
+                                      std::size_t{16}, std::size_t{47}, std::size_t{63}}) {
+                char* source = region.PlaceAtEnd(text, slack);
+                ASSERT_EQ(ReadableAfterTextZero(contract, source, text.size()), slack);
+                ASSERT_EQ(InstrFL(1, source, placedPattern, 0), Model(text, pattern))
+                    << "cut " << cut << " part " << part << " slack " << slack;
+            }
+        }
+    }
+}
+
 // A text that starts right after a no-access page: a read of any byte before its first faults.
 // Its starts are taken from block 1 and the anchor loads stand up to the pattern's length
 // behind, so every pattern length meets the page at another distance.
