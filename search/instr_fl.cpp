@@ -400,9 +400,9 @@ inline void AddOnce(std::size_t* at, int& n, std::size_t i) {
 // ---- the gram walk, for long patterns ----
 
 // A pattern of this many bytes or more holds, 0 to 15 bytes past each start, the first 8 bytes of
-// an aligned block: the block at or after the start (15 + 8 <= 23 < 24). So a walk over the
-// aligned blocks that asks whether a block's first 8 bytes are the pattern's 8 bytes at offset
-// 0 to 15 meets every occurrence, at the first block past its start.
+// an aligned block: the block at or after the start, at most 15 bytes past it (15 + 8 <= 24). So a
+// walk over the aligned blocks that asks whether a block's first 8 bytes are the pattern's 8 bytes
+// at offset 0 to 15 meets every occurrence, at the first block past its start.
 constexpr std::size_t GramPatternLength = 24;
 
 // The hash of the 8 bytes at `p` that indexes the gram table: 12 bits.
@@ -425,12 +425,15 @@ inline unsigned GramHash(const char* p) {
 // bytes hashed into a table of the pattern's 16 grams (offsets 0 to 15); only a block whose hash
 // is there is compared with the grams, from offset 15 down (so its starts come in order), and
 // each start whose gram agrees is tried. A text with no repeats of 8 bytes (hex digests, DNA)
-// passes a block in about 250 on the table alone; the trip is four scalar hashes and the zero
-// looked for in the group's four blocks at once, where the three-byte filter takes 29 vector
+// lets one block in about 256 through on the table alone; the trip is four scalar hashes and the
+// zero looked for in the group's four blocks at once, where the three-byte filter takes 29 vector
 // operations. A 1-based position or 0; or -1 once more than one block in `widenPer` bytes had a
 // hash in the table, past a start of 16 (a periodic text, which repeats the pattern's grams), with
-// the starts before `covered` taken.
+// the starts before `covered` taken; or -1 at once for a pattern under 24 bytes. It asks the
+// length itself: a test in its caller cost the 32-bit first walk three instructions a trip in
+// GCC (49 to 52), its registers allocated otherwise.
 INSTRFL_OUT_OF_LINE std::int32_t GramWalk(Walk& w, const char*& covered, std::size_t widenPer) {
+    if (w.length < GramPatternLength) return -1;
     const char* const pattern = w.pattern;
     std::uint64_t grams[16];
     unsigned char table[1u << GramBits] = {};
@@ -501,26 +504,25 @@ INSTRFL_OUT_OF_LINE std::int32_t SixBytes(Walk& w, const std::size_t (&at)[6],
     return Stage(w, MakeFilter(w.pattern, at), pair, covered, 0);
 }
 
-// A crowd of candidates of a pair is taken on by the pair and the byte at which the last failed
-// candidate differs from the pattern (a periodic text, or one that repeats the pattern's bytes,
-// fails the same way again); when those crowd too, by more bytes: the pair, the bytes at which
-// the last two failed candidates differ, then the pattern's last and middle bytes and bytes
-// spread over it. Six where the pattern has them: in a small alphabet (DNA's four letters) four
-// bytes pass one start in 256, whose failures cost more than the two more compares that pass
-// one in 4096 (the DNA rows took 0.3 to 0.6 of the time of four bytes). Else four.
-// Out of line in the 64-bit build: inlined in InstrFL, its three- and four-byte trips spill
-// (63 and 84 instructions in GCC, against 53 and 74). Inlined in the 32-bit build, whose first
-// walk kept fewer registers with it out of line.
+// A crowd of candidates of a pair is taken on, in a pattern of 24 bytes or more, by its grams
+// (GramWalk: the hex rows took 0.64 to 0.78 of the time of three bytes, DNA's of 32 and 64 bytes
+// 0.4 to 0.66 of six); where those crowd too, or in a shorter pattern, by the pair and the byte at
+// which the last failed candidate differs from the pattern (a periodic text, or one that repeats
+// the pattern's bytes, fails the same way again); when those crowd too, by more bytes: the pair,
+// the bytes at which the last two failed candidates differ, then the pattern's last and middle
+// bytes and bytes spread over it. Six where the pattern has them: in a small alphabet (DNA's four
+// letters) four bytes pass one start in 256, whose failures cost more than the two more compares
+// that pass one in 4096 (the DNA rows took 0.3 to 0.6 of the time of four bytes). Else four. Out of
+// line in the 64-bit build: inlined in InstrFL, its three- and four-byte trips spill (63 and 84
+// instructions in GCC, against 53 and 74). Inlined in the 32-bit build, whose first walk kept fewer
+// registers with it out of line.
 #if defined(__x86_64__) || defined(_M_X64)
 #define INSTRFL_WIDENED INSTRFL_OUT_OF_LINE
 #else
 #define INSTRFL_WIDENED
 #endif
 INSTRFL_WIDENED std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
-    if (w.length >= GramPatternLength) {
-        const std::int32_t result = GramWalk(w, covered, 256);
-        if (result >= 0) return result;
-    }
+    if (const std::int32_t result = GramWalk(w, covered, 256); result >= 0) return result;
     if (w.length > 2 && w.misses[0] != nullptr) {
         const std::size_t three[3] = {pair.at[0], pair.at[1],
                                       FirstDifference(w.misses[0], w.pattern)};
