@@ -587,6 +587,17 @@ TEST(InstrFL, TheGramWalkFindsEveryStartInItsBlock) {
         PlacedText placed(pattern, 0);
         EXPECT_EQ(InstrFL(1, source.get(), placed.get(), 0), Model(text, pattern)) << pattern;
     }
+    // The match at each of the first 1000 starts of the periodic stretch: some lie among the
+    // starts of the group where the walk hands over, which the next stage must take.
+    const Bytes once = period8 + "T";
+    PlacedText placedOnce(once, 0);
+    for (std::size_t at = 0; at < 1000; ++at) {
+        Bytes text = periodic.substr(0, 6000 + 8 * 250);
+        text.replace(6000 + at, once.size(), once);
+        PlacedText source(text, 3);
+        ASSERT_EQ(InstrFL(1, source.get(), placedOnce.get(), 0), Model(text, once))
+            << "the match " << at << " bytes into the periodic stretch";
+    }
 }
 
 // The gram walk up to a zero at every position of the last 64-byte group, with a guard page
