@@ -12,12 +12,7 @@
 // lands in that process's address layout and what state the processor is in), so one process says
 // little: the figure is the median over the processes of each process's mean over its placements,
 // and a placement's figure the median of its processes' medians. Built by name, never part of a
-// test run (tools/measure/verdict_sets.sh runs it).
-//
-// --work-between runs other work of about a tenth of a pass (loads and multiplies, as a probe of
-// the processor's state would) before and after every pair. A change whose cost is work beside
-// the routine's own, which the processor overlaps with it as far as it has room, reads larger
-// with it: InstrQV's planted 16 loads read 1.021 without and 1.035 with.
+// test run (tools/measure/paired_harness.sh).
 #include "compare/placement.hpp"
 #include "corpus/workloads.hpp"
 #include "platform/platform.hpp"
@@ -68,25 +63,9 @@ std::uint64_t Pass(const PlacedCopy& copy, std::vector<const SearchCall*>& order
     return ReadTimeStamp() - t0;
 }
 
-// Other work, for --work-between: `steps` times eight loads from a table of 1 KiB beside a
-// chain of multiplies.
-void OtherWork(std::uint64_t steps, std::int64_t& sink) {
-    static std::uint32_t table[256];
-    const volatile std::uint32_t* t = table;
-    std::uint64_t x = static_cast<std::uint64_t>(sink) | 1;
-    std::uint32_t sum = 0;
-    for (std::uint64_t i = 0; i < steps; ++i) {
-        x = x * 0xD1342543DE82EF95u + 1;
-        for (int k = 0; k < 8; ++k)
-            sum += t[(i + 32 * static_cast<std::uint64_t>(k)) & 255];
-    }
-    sink += static_cast<std::int64_t>((x ^ sum) & 1);
-}
-
-// One process: prints "placement <offset> <median of B / A>" for each placement. With
-// `workBetween`, other work of about a tenth of a pass runs before and after each pair.
+// One process: prints "placement <offset> <median of B / A>" for each placement.
 int Child(const std::vector<const PlacedCopy*>& as, const std::vector<const PlacedCopy*>& bs,
-          const std::vector<SearchCall>& calls, int pairs, bool workBetween) {
+          const std::vector<SearchCall>& calls, int pairs) {
     std::int64_t sink = 0;
     // About a million ticks a sample, as the comparison's.
     int repeat = 1;
@@ -100,28 +79,17 @@ int Child(const std::vector<const PlacedCopy*>& as, const std::vector<const Plac
             Pass(*as[p], order, state, sink);
             Pass(*bs[p], order, state, sink);
         }
-    std::uint64_t steps = 0;
-    if (workBetween) {
-        const std::uint64_t pass = Pass(*as[0], order, state, sink);
-        for (steps = 1024;; steps *= 2) {
-            const std::uint64_t t0 = ReadTimeStamp();
-            OtherWork(steps, sink);
-            if (ReadTimeStamp() - t0 >= pass / 10 || steps >= (std::uint64_t{1} << 30)) break;
-        }
-    }
     std::vector<std::vector<double>> ratios(as.size());
     for (int k = 0; k < pairs; ++k)
         for (std::size_t p = 0; p < as.size(); ++p) {
             // A, B, B, A and then B, A, A, B, so neither gains from going first or second.
             const bool aFirst = k % 2 == 0;
-            if (workBetween) OtherWork(steps, sink);
             const PlacedCopy& first = aFirst ? *as[p] : *bs[p];
             const PlacedCopy& second = aFirst ? *bs[p] : *as[p];
             const double f1 = static_cast<double>(Pass(first, order, state, sink));
             const double s1 = static_cast<double>(Pass(second, order, state, sink));
             const double s2 = static_cast<double>(Pass(second, order, state, sink));
             const double f2 = static_cast<double>(Pass(first, order, state, sink));
-            if (workBetween) OtherWork(steps, sink);
             ratios[p].push_back(aFirst ? (s1 + s2) / (f1 + f2) : (f1 + f2) / (s1 + s2));
         }
     for (std::size_t p = 0; p < as.size(); ++p)
@@ -134,18 +102,14 @@ int Child(const std::vector<const PlacedCopy*>& as, const std::vector<const Plac
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    const auto flag = std::find(args.begin(), args.end(), std::string("--work-between"));
-    const bool workBetween = flag != args.end();
-    if (workBetween) args.erase(flag);
     int child = -1;
     if (!args.empty() && args[0].rfind("--child=", 0) == 0) {
         child = std::atoi(args[0].c_str() + 8);
         args.erase(args.begin());
     }
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: paired_harness A B [PROCESSES] [PAIRS] [--work-between]   "
-                             "(placed copies, such as InstrQV InstrQV_planted3; 24 processes of "
-                             "200 pairs)\n");
+        std::fprintf(stderr, "usage: paired_harness A B [PROCESSES] [PAIRS]   (placed copies, "
+                             "such as InstrQV InstrQV_planted3; 24 processes of 200 pairs)\n");
         return 1;
     }
     const int processes = args.size() > 2 ? std::max(1, std::atoi(args[2].c_str())) : 24;
@@ -176,7 +140,7 @@ int main(int argc, char** argv) {
     }
     if (child >= 0) {
         RunOnProcessor(child % ProcessorCount());
-        return Child(as, bs, calls, pairs, workBetween);
+        return Child(as, bs, calls, pairs);
     }
 
     const std::string self = ProgramPath().empty() ? std::string(argv[0]) : ProgramPath();
@@ -186,14 +150,10 @@ int main(int argc, char** argv) {
         const std::string childArgument = "--child=" + std::to_string(k);
         const std::string processesArgument = std::to_string(processes);
         const std::string pairsArgument = std::to_string(pairs);
-        const char* arguments[] = {self.c_str(),
-                                   childArgument.c_str(),
-                                   args[0].c_str(),
-                                   args[1].c_str(),
-                                   processesArgument.c_str(),
-                                   pairsArgument.c_str(),
-                                   workBetween ? "--work-between" : nullptr,
-                                   nullptr};
+        const char* arguments[] = {
+            self.c_str(),    childArgument.c_str(),     args[0].c_str(),
+            args[1].c_str(), processesArgument.c_str(), pairsArgument.c_str(),
+            nullptr};
         std::string output;
         if (RunChild(arguments, output) != 0) {
             std::fprintf(stderr, "paired_harness: process %d failed\n", k);
