@@ -36,6 +36,20 @@ Bytes Distinct(std::size_t length) {
     return pattern;
 }
 
+// Random bytes of a small alphabet with `pattern` nowhere in them.
+Bytes Without(const Bytes& pattern, const char* alphabet, std::size_t length,
+              std::mt19937& random) {
+    const std::size_t letters = std::strlen(alphabet);
+    Bytes text;
+    while (text.size() < length) {
+        text += alphabet[random() % letters];
+        if (text.size() >= pattern.size() &&
+            text.compare(text.size() - pattern.size(), pattern.size(), pattern) == 0)
+            text.back() = text.back() == alphabet[0] ? alphabet[1] : alphabet[0];
+    }
+    return text;
+}
+
 TEST(InstrFL, KnownAnswers) {
     const struct {
         Bytes source, pattern;
@@ -239,13 +253,7 @@ TEST(InstrFL, EveryStageOfTheFilterFindsTheFirstOccurrence) {
     // DNA that holds a short pattern first past 64 KiB, so the filter has widened to the last
     // stage (four bytes, or six) before it: the pattern, then more DNA with it again.
     const auto dnaWithout = [&](const Bytes& pattern, std::size_t length) {
-        Bytes text;
-        while (text.size() < length) {
-            text += "ACGT"[random() % 4];
-            if (text.size() >= pattern.size() &&
-                text.compare(text.size() - pattern.size(), pattern.size(), pattern) == 0)
-                text.back() = text.back() == 'A' ? 'C' : 'A';
-        }
+        const Bytes text = Without(pattern, "ACGT", length, random);
         return text + pattern + text.substr(0, 300) + pattern + "ACGT";
     };
     const struct {
@@ -528,20 +536,6 @@ TEST(InstrFL, FilterDefeatingTextsGiveTheFirstOccurrence) {
             }
         }
     }
-}
-
-// Random bytes of a small alphabet with `pattern` nowhere in them.
-Bytes Without(const Bytes& pattern, const char* alphabet, std::size_t length,
-              std::mt19937& random) {
-    const std::size_t letters = std::strlen(alphabet);
-    Bytes text;
-    while (text.size() < length) {
-        text += alphabet[random() % letters];
-        if (text.size() >= pattern.size() &&
-            text.compare(text.size() - pattern.size(), pattern.size(), pattern) == 0)
-            text.back() = text.back() == alphabet[0] ? alphabet[1] : alphabet[0];
-    }
-    return text;
 }
 
 // Patterns of 24 bytes and more in DNA and hex digits, where the pair crowds and the walk goes
