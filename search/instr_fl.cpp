@@ -397,6 +397,106 @@ inline void AddOnce(std::size_t* at, int& n, std::size_t i) {
     at[n++] = i;
 }
 
+// ---- the gram walk, for long patterns ----
+
+// A pattern of this many bytes or more holds, 0 to 15 bytes past each start, the first 8 bytes of
+// an aligned block: the block at or after the start, at most 15 bytes past it (15 + 8 <= 24). So a
+// walk over the aligned blocks that asks whether a block's first 8 bytes are the pattern's 8 bytes
+// at offset 0 to 15 meets every occurrence, at the first block past its start.
+constexpr std::size_t GramPatternLength = 24;
+
+// The hash of the 8 bytes at `p` that indexes the gram table: 12 bits.
+constexpr unsigned GramBits = 12;
+inline unsigned GramHash(const char* p) {
+#if defined(__x86_64__) || defined(_M_X64)
+    std::uint64_t g;
+    std::memcpy(&g, p, 8);
+    return static_cast<unsigned>((g * 0x9E3779B97F4A7C15u) >> (64 - GramBits));
+#else
+    // Two 32-bit multiplies: a 64-bit one is three of them in the 32-bit build.
+    std::uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + 4, 4);
+    return (lo * 0x9E3779B1u + hi * 0x85EBCA77u) >> (32 - GramBits);
+#endif
+}
+
+// The walk on the grams: for each aligned block from the one at or after `covered`, its first 8
+// bytes hashed into a table of the pattern's 16 grams (offsets 0 to 15); only a block whose hash
+// is there is compared with the grams, from offset 15 down (so its starts come in order), and
+// each start whose gram agrees is tried. A text with no repeats of 8 bytes (hex digests, DNA)
+// lets one block in about 256 through on the table alone; the trip is four scalar hashes and the
+// zero looked for in the group's four blocks at once, where the three-byte filter takes 29 vector
+// operations. A 1-based position or 0; or -1 once more than one block in `widenPer` bytes had a
+// hash in the table, past a start of 16 (a periodic text, which repeats the pattern's grams), with
+// the starts before `covered` taken; or -1 at once for a pattern under 24 bytes. It asks the
+// length itself: a test in its caller cost the 32-bit first walk three instructions a trip in
+// GCC (49 to 52), its registers allocated otherwise.
+INSTRFL_OUT_OF_LINE std::int32_t GramWalk(Walk& w, const char*& covered, std::size_t widenPer) {
+    if (w.length < GramPatternLength) return -1;
+    const char* const pattern = w.pattern;
+    std::uint64_t grams[16];
+    unsigned char table[1u << GramBits] = {};
+    for (std::size_t o = 0; o < 16; ++o) {
+        std::memcpy(&grams[o], pattern + o, 8);
+        table[GramHash(pattern + o)] = 1;
+    }
+    // The starts a block at `block` may hold: those whose gram at offset o is its first 8 bytes,
+    // from 15 bytes before it on, none before `covered`.
+    const auto starts = [&](const char* block) -> std::int32_t {
+        std::uint64_t g;
+        std::memcpy(&g, block, 8);
+        for (std::size_t o = 16; o-- > 0;) {
+            if (grams[o] != g) continue;
+            const char* p = block - o;
+            if (p < covered) continue;
+            const std::int32_t result = Try(w, p);
+            if (result >= 0) return result;
+        }
+        return -1;
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const char* block = AlignDown(covered + 15);
+    // No start from here on fits before a zero that lies before the block: the block holds at
+    // most 8 bytes of a match from 16 bytes before it.
+    if (!Clear(w, block)) return 0;
+    std::size_t hits = 0;
+    // Single blocks up to the group.
+    for (; block != AlignDown64(block); block += 16) {
+        const bool holdsZero = TopBits(_mm_cmpeq_epi8(LoadAligned(block), zero)) != 0;
+        if (table[GramHash(block)] != 0) {
+            ++hits;
+            Passed(w, block, block + 16, holdsZero);
+            const std::int32_t result = starts(block);
+            if (result >= 0) return result;
+        }
+        if (holdsZero) return 0;
+        Passed(w, block, block + 16, false);
+    }
+    const char* const first = block;
+    for (const char* group = block;; group += 64) {
+        const __m128i least =
+            _mm_min_epu8(_mm_min_epu8(LoadAligned(group), LoadAligned(group + 16)),
+                         _mm_min_epu8(LoadAligned(group + 32), LoadAligned(group + 48)));
+        const unsigned in = table[GramHash(group)] | table[GramHash(group + 16)] |
+                            table[GramHash(group + 32)] | table[GramHash(group + 48)];
+        const bool holdsZero = TopBits(_mm_cmpeq_epi8(least, zero)) != 0;
+        if ((in | static_cast<unsigned>(holdsZero)) == 0) continue;
+        Passed(w, group, group + 64, holdsZero);
+        for (int b = 0; b < 4; ++b) {
+            if (table[GramHash(group + 16 * b)] == 0) continue;
+            ++hits;
+            const std::int32_t result = starts(group + 16 * b);
+            if (result >= 0) return result;
+        }
+        if (holdsZero) return 0; // the group holds the zero: no read goes past it
+        if (widenPer != 0 && hits > static_cast<std::size_t>(group - first) / widenPer + 16) {
+            covered = group + 49; // every start up to the last block's
+            return -1;
+        }
+    }
+}
+
 // The walk on six filter bytes, out of line: inlined, its group loop took registers from the
 // first walk's in the 32-bit build.
 INSTRFL_OUT_OF_LINE std::int32_t SixBytes(Walk& w, const std::size_t (&at)[6],
@@ -404,22 +504,25 @@ INSTRFL_OUT_OF_LINE std::int32_t SixBytes(Walk& w, const std::size_t (&at)[6],
     return Stage(w, MakeFilter(w.pattern, at), pair, covered, 0);
 }
 
-// A crowd of candidates of a pair is taken on by the pair and the byte at which the last failed
-// candidate differs from the pattern (a periodic text, or one that repeats the pattern's bytes,
-// fails the same way again); when those crowd too, by more bytes: the pair, the bytes at which
-// the last two failed candidates differ, then the pattern's last and middle bytes and bytes
-// spread over it. Six where the pattern has them: in a small alphabet (DNA's four letters) four
-// bytes pass one start in 256, whose failures cost more than the two more compares that pass
-// one in 4096 (the DNA rows took 0.3 to 0.6 of the time of four bytes). Else four.
-// Out of line in the 64-bit build: inlined in InstrFL, its three- and four-byte trips spill
-// (63 and 84 instructions in GCC, against 53 and 74). Inlined in the 32-bit build, whose first
-// walk kept fewer registers with it out of line.
+// A crowd of candidates of a pair is taken on, in a pattern of 24 bytes or more, by its grams
+// (GramWalk: the hex rows took 0.64 to 0.78 of the time of three bytes, DNA's of 32 and 64 bytes
+// 0.4 to 0.66 of six); where those crowd too, or in a shorter pattern, by the pair and the byte at
+// which the last failed candidate differs from the pattern (a periodic text, or one that repeats
+// the pattern's bytes, fails the same way again); when those crowd too, by more bytes: the pair,
+// the bytes at which the last two failed candidates differ, then the pattern's last and middle
+// bytes and bytes spread over it. Six where the pattern has them: in a small alphabet (DNA's four
+// letters) four bytes pass one start in 256, whose failures cost more than the two more compares
+// that pass one in 4096 (the DNA rows took 0.3 to 0.6 of the time of four bytes). Else four. Out of
+// line in the 64-bit build: inlined in InstrFL, its three- and four-byte trips spill (63 and 84
+// instructions in GCC, against 53 and 74). Inlined in the 32-bit build, whose first walk kept fewer
+// registers with it out of line.
 #if defined(__x86_64__) || defined(_M_X64)
 #define INSTRFL_WIDENED INSTRFL_OUT_OF_LINE
 #else
 #define INSTRFL_WIDENED
 #endif
 INSTRFL_WIDENED std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
+    if (const std::int32_t result = GramWalk(w, covered, 256); result >= 0) return result;
     if (w.length > 2 && w.misses[0] != nullptr) {
         const std::size_t three[3] = {pair.at[0], pair.at[1],
                                       FirstDifference(w.misses[0], w.pattern)};

@@ -36,6 +36,20 @@ Bytes Distinct(std::size_t length) {
     return pattern;
 }
 
+// Random bytes of a small alphabet with `pattern` nowhere in them.
+Bytes Without(const Bytes& pattern, const char* alphabet, std::size_t length,
+              std::mt19937& random) {
+    const std::size_t letters = std::strlen(alphabet);
+    Bytes text;
+    while (text.size() < length) {
+        text += alphabet[random() % letters];
+        if (text.size() >= pattern.size() &&
+            text.compare(text.size() - pattern.size(), pattern.size(), pattern) == 0)
+            text.back() = text.back() == alphabet[0] ? alphabet[1] : alphabet[0];
+    }
+    return text;
+}
+
 TEST(InstrFL, KnownAnswers) {
     const struct {
         Bytes source, pattern;
@@ -239,13 +253,7 @@ TEST(InstrFL, EveryStageOfTheFilterFindsTheFirstOccurrence) {
     // DNA that holds a short pattern first past 64 KiB, so the filter has widened to the last
     // stage (four bytes, or six) before it: the pattern, then more DNA with it again.
     const auto dnaWithout = [&](const Bytes& pattern, std::size_t length) {
-        Bytes text;
-        while (text.size() < length) {
-            text += "ACGT"[random() % 4];
-            if (text.size() >= pattern.size() &&
-                text.compare(text.size() - pattern.size(), pattern.size(), pattern) == 0)
-                text.back() = text.back() == 'A' ? 'C' : 'A';
-        }
+        const Bytes text = Without(pattern, "ACGT", length, random);
         return text + pattern + text.substr(0, 300) + pattern + "ACGT";
     };
     const struct {
@@ -525,6 +533,88 @@ TEST(InstrFL, FilterDefeatingTextsGiveTheFirstOccurrence) {
                 LineText found(planted, offset);
                 ASSERT_EQ(InstrFL(1, found.get(), pattern.get(), 0), Model(planted, c.pattern))
                     << c.pattern << " at " << at << " offset " << offset;
+            }
+        }
+    }
+}
+
+// Patterns of 24 bytes and more in DNA and hex digits, where the pair crowds and the walk goes
+// on by the grams of the pattern's first 24 bytes, one a block: a match at each of the 16 places
+// a block can fall in it, at 16 placements of the text; two matches 8 bytes apart (the first is
+// the answer); a periodic stretch, where every block's gram is the pattern's and the walk hands
+// over.
+TEST(InstrFL, TheGramWalkFindsEveryStartInItsBlock) {
+    std::mt19937 random(24);
+    const Bytes dna24 = "GATTACAGGCTTAACCGTAGCTAG";
+    const Bytes hex32 = "3f9a0c1de47b2856aa01fe93c4d27b80";
+    const Bytes dna40 = "CCGTAGGATTACATTTGACAGGCTAACGTAGCTAGGATC";
+    const Bytes period8 = "ACGTTGCAACGTTGCAACGTTGCA"; // 24 bytes, period 8
+    const struct {
+        Bytes pattern;
+        const char* alphabet;
+    } cases[] = {{dna24, "ACGT"}, {hex32, "0123456789abcdef"}, {dna40, "ACGT"}, {period8, "ACGT"}};
+    for (const auto& c : cases) {
+        const Bytes before = Without(c.pattern, c.alphabet, 9000, random);
+        const Bytes after = Without(c.pattern, c.alphabet, 300, random);
+        for (std::size_t shift = 0; shift < 16; ++shift) {
+            // The pattern again 8 bytes on, as a match of period8 overlaps the next.
+            const Bytes text = before.substr(0, 9000 - shift) + c.pattern +
+                               c.pattern.substr(c.pattern.size() - 8) + after;
+            for (std::size_t offset = 0; offset < 16; offset += 5) {
+                LineText source(text, offset);
+                PlacedText pattern(c.pattern, offset);
+                ASSERT_EQ(InstrFL(1, source.get(), pattern.get(), 0), Model(text, c.pattern))
+                    << c.pattern << " at " << 9000 - shift << " offset " << offset;
+            }
+        }
+        LineText absent(before + after, 3);
+        PlacedText pattern(c.pattern, 0);
+        EXPECT_EQ(InstrFL(1, absent.get(), pattern.get(), 0), 0) << c.pattern;
+    }
+    // A periodic stretch after the pair has crowded: the pattern's grams in every block.
+    Bytes periodic = Without(period8 + "T", "ACGT", 6000, random);
+    for (int i = 0; i < 3000; ++i)
+        periodic += "ACGTTGCA";
+    for (const Bytes& pattern : {period8 + "T", period8 + "ACGTTGCAT", Bytes("TGCA") + period8}) {
+        const Bytes text = periodic + pattern + "ACGT";
+        PlacedText source(text, 7);
+        PlacedText placed(pattern, 0);
+        EXPECT_EQ(InstrFL(1, source.get(), placed.get(), 0), Model(text, pattern)) << pattern;
+    }
+    // The match at each of the first 1000 starts of the periodic stretch: some lie among the
+    // starts of the group where the walk hands over, which the next stage must take.
+    const Bytes once = period8 + "T";
+    PlacedText placedOnce(once, 0);
+    for (std::size_t at = 0; at < 1000; ++at) {
+        Bytes text = periodic.substr(0, 6000 + 8 * 250);
+        text.replace(6000 + at, once.size(), once);
+        PlacedText source(text, 3);
+        ASSERT_EQ(InstrFL(1, source.get(), placedOnce.get(), 0), Model(text, once))
+            << "the match " << at << " bytes into the periodic stretch";
+    }
+}
+
+// The gram walk up to a zero at every position of the last 64-byte group, with a guard page
+// right after the group: it reads the group whole and not a byte past it, and finds a match
+// that ends at the zero.
+TEST(InstrFL, TheGramWalkReadsNothingPastTheZerosGroup) {
+    const ReadContract& contract = InstrFLContract();
+    GuardedRegion region, patternRegion;
+    std::mt19937 random(64);
+    const Bytes pattern = "TTGACCGTAGGATTACAGGCATCAGTTGACCA"; // 32 bytes
+    const char* placedPattern =
+        patternRegion.PlaceAtEnd(pattern, ReadableAfterPatternZero(contract, pattern.size()));
+    const Bytes dna = Without(pattern, "ACGT", 8000, random);
+    for (std::size_t cut = 0; cut < 64; ++cut) {
+        // Ending in the pattern less its last byte, or in the pattern itself.
+        for (std::size_t part : {pattern.size() - 1, pattern.size()}) {
+            const Bytes text = dna.substr(0, dna.size() - cut) + pattern.substr(0, part);
+            for (std::size_t slack : {std::size_t{0}, std::size_t{1}, std::size_t{15},
+                                      std::size_t{16}, std::size_t{47}, std::size_t{63}}) {
+                char* source = region.PlaceAtEnd(text, slack);
+                ASSERT_EQ(ReadableAfterTextZero(contract, source, text.size()), slack);
+                ASSERT_EQ(InstrFL(1, source, placedPattern, 0), Model(text, pattern))
+                    << "cut " << cut << " part " << part << " slack " << slack;
             }
         }
     }

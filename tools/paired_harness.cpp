@@ -12,7 +12,7 @@
 // lands in that process's address layout and what state the processor is in), so one process says
 // little: the figure is the median over the processes of each process's mean over its placements,
 // and a placement's figure the median of its processes' medians. Built by name, never part of a
-// test run (tools/measure/paired_harness.sh).
+// test run (tools/measure/verdict_sets.sh runs it).
 #include "compare/placement.hpp"
 #include "corpus/workloads.hpp"
 #include "platform/platform.hpp"
