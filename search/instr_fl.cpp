@@ -506,7 +506,7 @@ INSTRFL_OUT_OF_LINE std::int32_t SixBytes(Walk& w, const std::size_t (&at)[6],
 
 // A crowd of candidates of a pair is taken on, in a pattern of 24 bytes or more, by its grams
 // (GramWalk: the hex rows took 0.64 to 0.78 of the time of three bytes, DNA's of 32 and 64 bytes
-// 0.4 to 0.66 of six); where those crowd too, or in a shorter pattern, by the pair and the byte at
+// 0.42 to 0.45 of six); where those crowd too, or in a shorter pattern, by the pair and the byte at
 // which the last failed candidate differs from the pattern (a periodic text, or one that repeats
 // the pattern's bytes, fails the same way again); when those crowd too, by more bytes: the pair,
 // the bytes at which the last two failed candidates differ, then the pattern's last and middle
