@@ -457,8 +457,8 @@ INSTRFL_OUT_OF_LINE std::int32_t GramWalk(Walk& w, const char*& covered, std::si
     };
     const __m128i zero = _mm_setzero_si128();
     const char* block = AlignDown(covered + 15);
-    // No start from here on fits before a zero that lies before the block: the block holds at
-    // most 8 bytes of a match from 16 bytes before it.
+    // No start from here on fits before a zero that lies before the block: each lies less than
+    // 16 bytes before it, and a match of 24 bytes or more runs past its start.
     if (!Clear(w, block)) return 0;
     std::size_t hits = 0;
     // Single blocks up to the group.
