@@ -59,7 +59,7 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
     f.workload = workload;
     f.pair = pair;
     const std::size_t count = static_cast<std::size_t>(std::max(placements, 0));
-    std::vector<double> processFigures, pooled;
+    std::vector<double> processFigures, pooled, dropped;
     // Each placement's rounds over every process, and the processes with a median there.
     std::vector<std::vector<double>> byPlacement(count);
     std::vector<std::size_t> processMedians(count);
@@ -67,12 +67,13 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
         std::vector<std::vector<double>> mine(count);
         for (const Round& r : process.rounds) {
             if (r.self != (againstItself ? 1 : 0)) continue;
-            if (static_cast<double>(r.probe) > contendedAbove * static_cast<double>(floor)) {
-                ++f.dropped;
-                continue;
-            }
             if (r.placement < 0 || static_cast<std::size_t>(r.placement) >= count) continue;
             const double ratio = std::sqrt(r.other / r.a);
+            if (static_cast<double>(r.probe) > contendedAbove * static_cast<double>(floor)) {
+                ++f.dropped;
+                dropped.push_back(ratio);
+                continue;
+            }
             mine[static_cast<std::size_t>(r.placement)].push_back(ratio);
             byPlacement[static_cast<std::size_t>(r.placement)].push_back(ratio);
             pooled.push_back(ratio);
@@ -89,6 +90,8 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
         if (!medians.empty()) processFigures.push_back(Median(medians));
     }
     f.rounds = pooled.size();
+    f.hasContended = dropped.size() >= FewestForInterval;
+    if (f.hasContended) f.contendedRatio = Median(dropped);
     if (pooled.size() < FewestForInterval) {
         f.reason = std::to_string(pooled.size()) + " kept round" + (pooled.size() == 1 ? "" : "s") +
                    ", " + std::to_string(FewestForInterval) + " needed";

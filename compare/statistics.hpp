@@ -73,6 +73,11 @@ struct Figure {
     // FewestForInterval kept rounds or more): a row short of that decides nothing.
     bool hasProcesses = false, hasPlacements = false, everyPlacement = false;
     std::size_t rounds = 0, dropped = 0;
+    // The median ratio of the dropped rounds, when FewestForInterval or more were dropped: the
+    // change as it cost while the processor was busy. It decides nothing; a change that adds work
+    // beside the routine's own costs more there than on a quiet processor.
+    bool hasContended = false;
+    double contendedRatio = 0;
 };
 
 // The interval of the median of `values` that leaves `tail` out on each side, 95 % by default

@@ -245,6 +245,42 @@ TEST(CompareStatistics, NoFigureWithoutData) {
     EXPECT_TRUE(FigureOf({six}, 1).measured);
 }
 
+TEST(CompareStatistics, TheDroppedRoundsAreSizedApartAndDecideNothing) {
+    // Kept rounds at +2 % in 8 processes, and in each process some rounds on a busy processor
+    // at +4 %: the figure and the verdict are the kept rounds', the dropped ones have their own
+    // median once there are 6 of them. A/A's dropped rounds are A/A's.
+    struct Case {
+        int droppedPerProcess;
+        bool sized;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}, Case{2, true}}) {
+        std::vector<ProcessTask> processes = Processes({1.02, 1.02}, 8, 6);
+        for (ProcessTask& process : processes)
+            for (int r = 0; r < c.droppedPerProcess; ++r) {
+                process.rounds.push_back(RoundOf(r % 2, 1.04, 0, 2 * Floor));
+                process.rounds.push_back(RoundOf(r % 2, 0.97, 1, 2 * Floor));
+            }
+        const Figure f = FigureOf(processes, 2);
+        EXPECT_EQ(f.verdict, "slower");
+        EXPECT_NEAR(f.ratio, 1.02, 0.005);
+        EXPECT_EQ(f.dropped, static_cast<std::size_t>(8 * c.droppedPerProcess));
+        EXPECT_EQ(f.hasContended, c.sized) << c.droppedPerProcess;
+        if (c.sized) {
+            EXPECT_DOUBLE_EQ(f.contendedRatio, 1.04);
+        }
+        const Figure self = FigureOf(processes, 2, true);
+        EXPECT_EQ(self.hasContended, c.sized);
+        if (c.sized) {
+            EXPECT_NEAR(self.contendedRatio, 0.97, 1e-9);
+        }
+    }
+    // Five dropped rounds are too few to size.
+    std::vector<ProcessTask> processes = Processes({1.02}, 1, 6);
+    for (int r = 0; r < 5; ++r)
+        processes[0].rounds.push_back(RoundOf(0, 1.04, 0, 2 * Floor));
+    EXPECT_FALSE(FigureOf(processes, 1).hasContended);
+}
+
 TEST(CompareStatistics, AgainstItselfTakesTheAARoundsOnly) {
     // B/A rounds at +10 %, A/A rounds at 1: each row sees its own.
     std::vector<ProcessTask> processes = Processes({1.10, 1.10}, 2, 8);
