@@ -654,23 +654,45 @@ std::int32_t FirstWalk(Walk& w, const char*& covered) {
         }
         return 1;
     };
+    // A block's filter in the min form: zero where its byte is the last byte with the pair
+    // byte behind it, or the text's zero.
+    const auto filter = [&](const char* b) {
+        const __m128i bytes = LoadAligned(b);
+        const __m128i differs = _mm_or_si128(_mm_xor_si128(bytes, last),
+                                             _mm_xor_si128(LoadUnaligned(b - pairBehind), pair));
+        return _mm_min_epu8(differs, bytes);
+    };
+#if defined(__x86_64__) || defined(_M_X64)
+    // The blocks up to the first 64-byte group (none to three), filtered at once: three loads,
+    // the first anchor block standing in for those that are not there (no zero lies before it,
+    // so it lies in the zero's group or before it). Only blocks that hold a hit or the zero are
+    // taken one at a time. A branch a block, and the loop's varying count, cost the short calls
+    // (found patterns, prose's frequent words) more than the loads. The 32-bit build keeps the
+    // loop: there the step changed the group loop's registers (49 to 52 instructions a trip in
+    // GCC).
+    const char* block = AlignDown64(firstAnchor + 63);
+    const std::size_t before = static_cast<std::size_t>(block - firstAnchor); // 0 to 48
+    const std::size_t third = before > 16 ? before - 16 : 0;
+    const __m128i near =
+        _mm_min_epu8(_mm_min_epu8(filter(firstAnchor), filter(firstAnchor + (before >> 1 & 16))),
+                     filter(firstAnchor + third));
+    if (TopBits(_mm_cmpeq_epi8(near, zero)) != 0) {
+        for (block = firstAnchor; block != AlignDown64(block); block += 16) {
+            const std::int32_t result = block16(block);
+            if (result != 1) return result;
+        }
+    }
+#else
     // Single blocks up to the first 64-byte group.
     const char* block = firstAnchor;
     for (; block != AlignDown64(block); block += 16) {
         const std::int32_t result = block16(block);
         if (result != 1) return result;
     }
-    // Then a group at a time: each block's filter in the min form (zero where the block's byte
-    // is the last byte with the pair byte behind it, or the text's zero), the four met in one
-    // min and one branch; a group with a hit is taken again a block at a time. No load passes
-    // the zero's group.
+#endif
+    // Then a group at a time: the four blocks' filters met in one min and one branch; a group with
+    // a hit is taken again a block at a time. No load passes the zero's group.
     for (; block < limit; block += 64) {
-        const auto filter = [&](const char* b) {
-            const __m128i bytes = LoadAligned(b);
-            const __m128i differs = _mm_or_si128(
-                _mm_xor_si128(bytes, last), _mm_xor_si128(LoadUnaligned(b - pairBehind), pair));
-            return _mm_min_epu8(differs, bytes);
-        };
         __m128i all = filter(block);
         all = _mm_min_epu8(all, filter(block + 16));
         all = _mm_min_epu8(all, filter(block + 32));

@@ -494,6 +494,38 @@ TEST(InstrFL, TheRareBytesFilterFindsTheFirstOccurrenceAnywhere) {
     }
 }
 
+// The first walk's blocks before its first 64-byte group (none to three, by where the text
+// starts in its group and the pattern's length): a match in each of them or just past them,
+// behind near misses that pass the pair of last byte and a byte of the first 8 and fail inside,
+// or the zero among them, at every start in a group.
+TEST(InstrFL, TheFirstGroupsBlocksFindTheFirstOccurrenceAtEveryStart) {
+    for (std::size_t length : {2u, 3u, 4u, 9u, 16u, 17u, 31u, 33u, 48u, 49u}) {
+        const Bytes pattern = Distinct(length);
+        // The pattern with a middle byte changed: a candidate of the pair that fails.
+        Bytes miss = pattern;
+        miss[length / 2] = '.';
+        for (std::size_t at = 0; at < 112; ++at) {
+            Bytes text(at + length + 40, '.');
+            if (length >= 3)
+                for (std::size_t k = 0; k + length + 1 <= at; k += length + 1)
+                    text.replace(k, length, miss);
+            text.replace(at, length, pattern);
+            for (std::size_t offset = 0; offset < 64; ++offset) {
+                LineText source(text, offset);
+                PlacedText placedPattern(pattern, offset % 16);
+                ASSERT_EQ(InstrFL(1, source.get(), placedPattern.get(), 0), Model(text, pattern))
+                    << "length " << length << " at " << at << " offset " << offset;
+                // The text cut short inside the match: the zero where the match would be.
+                const Bytes cut = text.substr(0, at + length - 1);
+                LineText shortSource(cut, offset);
+                ASSERT_EQ(InstrFL(1, shortSource.get(), placedPattern.get(), 0),
+                          Model(cut, pattern))
+                    << "length " << length << " cut at " << at << " offset " << offset;
+            }
+        }
+    }
+}
+
 // Texts made to defeat a filter on any few bytes: runs of one byte with the pattern differing
 // in one inner byte, repeated alphabets, hex digests. Found, and found first, with the match at
 // several depths and placements.
