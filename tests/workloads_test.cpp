@@ -124,6 +124,8 @@ TEST(StressWorkloads, EachTextHasItsSizeAndItsPatternAtTheEndOrNowhere) {
         {"filter_cycle_absent", "65536", "abcdefghijklmnopqrstuvwxyz", 32},
         {"filter_hex_end", "65536", "0123456789abcdef\n", 32},
         {"filter_hex_absent", "1048576", "0123456789abcdef\n", 32},
+        {"filter_hexshort_end", "1048576", "0123456789abcdef\n", 16},
+        {"filter_hexshort_absent", "65536", "0123456789abcdef\n", 16},
         {"prose_rare16_absent", "8388608", nullptr, 16},
     };
     std::set<std::string> names;

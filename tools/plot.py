@@ -698,6 +698,8 @@ STRESS = [
     ("filter_run_end", "run of z, end"), ("filter_run_absent", "run of z, absent"),
     ("filter_cycle_end", "alphabet, end"), ("filter_cycle_absent", "alphabet, absent"),
     ("filter_hex_end", "hex lines, end"), ("filter_hex_absent", "hex lines, absent"),
+    ("filter_hexshort_end", "hex lines, 16 digits, end"),
+    ("filter_hexshort_absent", "hex lines, 16 digits, absent"),
     ("prose_frequent4", "'that', match to match"),
 ]
 
