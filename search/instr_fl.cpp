@@ -613,6 +613,12 @@ std::int32_t FirstWalk(Walk& w, const char*& covered) {
         std::uint32_t candidates =
             TopBits(_mm_cmpeq_epi8(LoadUnaligned(source), Splat(pattern[0]))) &
             ((1u << starts) - 1);
+        // Their last bytes at once where no zero lies before the first anchor block: the 16
+        // bytes from source + distance end inside it, and the walk reads it next. A loop over
+        // the first byte's hits alone took a mispredicted exit on most calls.
+        if (w.end == nullptr)
+            candidates &=
+                TopBits(_mm_cmpeq_epi8(LoadUnaligned(source + distance), Splat(pattern[distance])));
         for (; candidates != 0; candidates &= candidates - 1) {
             const char* p = source + LowestBit(candidates);
             if (p[distance] != pattern[distance]) continue;
