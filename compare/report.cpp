@@ -114,20 +114,8 @@ void PrintTable(const Options& options, const Routine& a, const Routine& b,
                 100 * SmallestChange);
     for (const Figure& f : figures) {
         if (f.verdict != "slower" && f.verdict != "faster") continue;
-        // B / A above 1 is B taking that much longer; below 1, that much less time.
-        const bool slower = f.verdict == "slower";
-        const double least = slower ? f.placementLow - 1 : 1 - f.placementHigh;
-        const double most = slower ? f.placementHigh - 1 : 1 - f.placementLow;
-        std::printf("%s %s: %s is %s by %.1f-%.1f %% depending on where the code lands",
-                    f.workload.c_str(), f.pair.c_str(),
-                    f.pair == "A/A" ? (options.a + " (against itself)").c_str() : options.b.c_str(),
-                    f.verdict.c_str(), 100 * least, 100 * most);
-        // What it cost while the processor was busy, which the figures leave out.
-        if (f.hasContended)
-            std::printf("; in the %zu rounds dropped as contended, %s by %.1f %%", f.dropped,
-                        f.contendedRatio >= 1 ? "slower" : "faster",
-                        100 * std::fabs(f.contendedRatio - 1));
-        std::printf("\n");
+        const std::string who = f.pair == "A/A" ? options.a + " (against itself)" : options.b;
+        std::printf("%s\n", SizeLine(f, who).c_str());
     }
     if (AnyContended(figures))
         std::printf("the host was contended: fewer than two thirds of the rounds asked for had "
@@ -179,24 +167,27 @@ bool WriteJson(const std::string& path, const Options& options, const std::vecto
                           ", \"rounds\": " + std::to_string(p.rounds) +
                           ", \"processes\": " + std::to_string(p.processes) + "}";
         }
-        std::fprintf(
-            file,
-            "  {\"workload\": %s, \"a\": %s, \"b\": %s, \"ratio\": %s, \"low\": %s, "
-            "\"high\": %s, \"verdict\": %s, \"reason\": %s, \"process_low\": %s, "
-            "\"process_high\": %s, \"placement_low\": %s, \"placement_high\": %s, "
-            "\"placement_spread\": %s, \"placements\": [%s], \"rounds\": %zu, \"dropped\": "
-            "%zu, \"contended_ratio\": %s}%s\n",
-            JsonText(f.workload).c_str(), JsonText(options.a).c_str(),
-            JsonText(self ? options.a : options.b).c_str(), number(f.ratio).c_str(),
-            number(f.low).c_str(), number(f.high).c_str(), JsonText(f.verdict).c_str(),
-            f.measured ? "null" : JsonText(f.reason).c_str(),
-            number(f.processLow, f.hasProcesses).c_str(),
-            number(f.processHigh, f.hasProcesses).c_str(),
-            number(f.placementLow, f.hasPlacements).c_str(),
-            number(f.placementHigh, f.hasPlacements).c_str(),
-            number(f.placementSpread, f.hasPlacements).c_str(), placements.c_str(), f.rounds,
-            f.dropped, f.hasContended ? JsonNumber(f.contendedRatio).c_str() : "null",
-            k + 1 < figures.size() ? "," : "");
+        std::fprintf(file,
+                     "  {\"workload\": %s, \"a\": %s, \"b\": %s, \"ratio\": %s, \"low\": %s, "
+                     "\"high\": %s, \"verdict\": %s, \"reason\": %s, \"process_low\": %s, "
+                     "\"process_high\": %s, \"placement_low\": %s, \"placement_high\": %s, "
+                     "\"placement_spread\": %s, \"placement_interval_low\": %s, "
+                     "\"placement_interval_high\": %s, \"placements\": [%s], \"rounds\": %zu, "
+                     "\"dropped\": %zu, \"contended_ratio\": %s}%s\n",
+                     JsonText(f.workload).c_str(), JsonText(options.a).c_str(),
+                     JsonText(self ? options.a : options.b).c_str(), number(f.ratio).c_str(),
+                     number(f.low).c_str(), number(f.high).c_str(), JsonText(f.verdict).c_str(),
+                     f.measured ? "null" : JsonText(f.reason).c_str(),
+                     number(f.processLow, f.hasProcesses).c_str(),
+                     number(f.processHigh, f.hasProcesses).c_str(),
+                     number(f.placementLow, f.hasPlacements).c_str(),
+                     number(f.placementHigh, f.hasPlacements).c_str(),
+                     number(f.placementSpread, f.hasPlacements).c_str(),
+                     number(f.placementIntervalLow, f.hasPlacements).c_str(),
+                     number(f.placementIntervalHigh, f.hasPlacements).c_str(), placements.c_str(),
+                     f.rounds, f.dropped,
+                     f.hasContended ? JsonNumber(f.contendedRatio).c_str() : "null",
+                     k + 1 < figures.size() ? "," : "");
     }
     std::fprintf(file, "]\n}\n");
     return std::fclose(file) == 0;

@@ -113,7 +113,7 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
     // a routine by more than a change does. Below ProcessesForInterval processes their extremes
     // cover less than 99 %, so each placement's interval must leave 1 out as well.
     const bool fewProcesses = processFigures.size() < ProcessesForInterval;
-    std::vector<double> medians;
+    std::vector<double> medians, lows, highs;
     for (std::size_t k = 0; k < count; ++k) {
         PlacementFigure p;
         p.rounds = byPlacement[k].size();
@@ -123,6 +123,8 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
             p.ratio = Median(byPlacement[k]);
             MedianInterval(byPlacement[k], p.low, p.high);
             medians.push_back(p.ratio);
+            lows.push_back(p.low);
+            highs.push_back(p.high);
         }
         // A placement without a 95 % interval of its own decides nothing, so the row is not
         // decided either.
@@ -136,10 +138,43 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
         f.placementLow = *std::min_element(medians.begin(), medians.end());
         f.placementHigh = *std::max_element(medians.begin(), medians.end());
         f.placementSpread = f.placementHigh - f.placementLow;
+        f.placementIntervalLow = *std::min_element(lows.begin(), lows.end());
+        f.placementIntervalHigh = *std::max_element(highs.begin(), highs.end());
     }
     if (slower) f.verdict = "slower";
     if (faster) f.verdict = "faster";
     return f;
+}
+
+std::string SizeLine(const Figure& f, const std::string& who) {
+    char text[200];
+    // B / A above 1 is B taking that much longer; below 1, that much less time.
+    const bool slower = f.verdict == "slower";
+    const double least = slower ? f.placementLow - 1 : 1 - f.placementHigh;
+    const double most = slower ? f.placementHigh - 1 : 1 - f.placementLow;
+    std::snprintf(text, sizeof text, "%.1f-%.1f %%", 100 * least, 100 * most);
+    std::string line = f.workload + " " + f.pair + ": " + who + " is " + f.verdict + " by " + text +
+                       " depending on where the code lands";
+    // The same range with each placement's own uncertainty: its 95 % interval's far bounds.
+    const double nearest = slower ? f.placementIntervalLow - 1 : 1 - f.placementIntervalHigh;
+    const double widest = slower ? f.placementIntervalHigh - 1 : 1 - f.placementIntervalLow;
+    if (nearest >= 0)
+        std::snprintf(text, sizeof text, " (%.1f-%.1f %% with each placement's 95 %% interval)",
+                      100 * nearest, 100 * widest);
+    else
+        std::snprintf(text, sizeof text,
+                      " (from %.1f %% %s to %.1f %% %s with each placement's 95 %% interval)",
+                      -100 * nearest, slower ? "faster" : "slower", 100 * widest,
+                      f.verdict.c_str());
+    line += text;
+    // What it cost while the processor was busy, which the figures leave out.
+    if (f.hasContended) {
+        std::snprintf(text, sizeof text, "; in the %zu rounds dropped as contended, %s by %.1f %%",
+                      f.dropped, f.contendedRatio >= 1 ? "slower" : "faster",
+                      100 * std::fabs(f.contendedRatio - 1));
+        line += text;
+    }
+    return line;
 }
 
 bool Contended(const Options& options, const Measurement& measurement, std::size_t t) {

@@ -68,6 +68,9 @@ struct Figure {
     // lowest and highest of the placements' medians; the placement spread is the latter's width.
     double processLow = 0, processHigh = 0;
     double placementLow = 0, placementHigh = 0, placementSpread = 0;
+    // The lowest of the placements' 95 % interval bounds and the highest: the size as the
+    // placements give it, each with the uncertainty of its own rounds.
+    double placementIntervalLow = 0, placementIntervalHigh = 0;
     std::vector<PlacementFigure> placements; // one for each placement the rounds ran at
     // Whether any process had a figure, any placement one, and every placement one (with
     // FewestForInterval kept rounds or more): a row short of that decides nothing.
@@ -79,6 +82,11 @@ struct Figure {
     bool hasContended = false;
     double contendedRatio = 0;
 };
+
+// The size of a decided change (`f.verdict` "slower" or "faster"; `who` the routine that is):
+// the range of the placements' medians, the same with each placement's 95 % interval, and the
+// dropped rounds' median when there are enough of them. One line, without its newline.
+std::string SizeLine(const Figure& f, const std::string& who);
 
 // The interval of the median of `values` that leaves `tail` out on each side, 95 % by default
 // (distribution-free: order statistics of the binomial). Below FewestForInterval values (for

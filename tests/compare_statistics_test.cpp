@@ -97,6 +97,17 @@ TEST(CompareStatistics, TheVerdictIsDecidedPlacementByPlacement) {
     EXPECT_NEAR(f.placementLow, 1.018, 0.002);
     EXPECT_NEAR(f.placementHigh, 1.064, 0.002);
     EXPECT_NEAR(f.placementSpread, 0.046, 0.004);
+    // And with each placement's uncertainty: its 95 % interval's far bounds, which hold the
+    // medians' range and reach past it (the rounds scatter by +-1 %).
+    double lowest = 2, highest = 0;
+    for (const PlacementFigure& p : f.placements) {
+        lowest = std::min(lowest, p.low);
+        highest = std::max(highest, p.high);
+    }
+    EXPECT_EQ(f.placementIntervalLow, lowest);
+    EXPECT_EQ(f.placementIntervalHigh, highest);
+    EXPECT_LT(f.placementIntervalLow, f.placementLow);
+    EXPECT_GT(f.placementIntervalHigh, f.placementHigh);
 }
 
 TEST(CompareStatistics, ManyProcessesDecideByTheIntervalOfTheirMedian) {
@@ -279,6 +290,44 @@ TEST(CompareStatistics, TheDroppedRoundsAreSizedApartAndDecideNothing) {
     for (int r = 0; r < 5; ++r)
         processes[0].rounds.push_back(RoundOf(0, 1.04, 0, 2 * Floor));
     EXPECT_FALSE(FigureOf(processes, 1).hasContended);
+}
+
+TEST(CompareStatistics, TheSizeLineGivesThePlacementsWithAndWithoutTheirIntervals) {
+    // The placements' medians, then their 95 % intervals' far bounds (said the other way round
+    // where one reaches past 1), then the dropped rounds' median when it was taken.
+    struct Case {
+        const char* verdict;
+        double low, high, intervalLow, intervalHigh;
+        bool contended;
+        double contendedRatio;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"slower", 1.018, 1.064, 1.012, 1.071, false, 0,
+         "Mainstr/sum B/A: MySearch is slower by 1.8-6.4 % depending on where the code lands "
+         "(1.2-7.1 % with each placement's 95 % interval)"},
+        {"faster", 0.962, 0.978, 0.956, 0.983, true, 0.97,
+         "Mainstr/sum B/A: MySearch is faster by 2.2-3.8 % depending on where the code lands "
+         "(1.7-4.4 % with each placement's 95 % interval); in the 498 rounds dropped as "
+         "contended, faster by 3.0 %"},
+        {"slower", 1.006, 1.02, 0.998, 1.026, false, 0,
+         "Mainstr/sum B/A: MySearch is slower by 0.6-2.0 % depending on where the code lands "
+         "(from 0.2 % faster to 2.6 % slower with each placement's 95 % interval)"},
+    };
+    for (const Case& c : cases) {
+        Figure f;
+        f.workload = "Mainstr/sum";
+        f.pair = "B/A";
+        f.verdict = c.verdict;
+        f.placementLow = c.low;
+        f.placementHigh = c.high;
+        f.placementIntervalLow = c.intervalLow;
+        f.placementIntervalHigh = c.intervalHigh;
+        f.hasContended = c.contended;
+        f.contendedRatio = c.contendedRatio;
+        f.dropped = 498;
+        EXPECT_EQ(SizeLine(f, "MySearch"), c.line);
+    }
 }
 
 TEST(CompareStatistics, AgainstItselfTakesTheAARoundsOnly) {
