@@ -30,8 +30,10 @@ if(MODE STREQUAL "short")
     if(NOT (code EQUAL 0 OR code EQUAL 3))
         message(FATAL_ERROR "the comparison ended with ${code}:\n${out}${err}")
     endif()
+    # A row has its figure, or on a contended host, with too few quiet rounds kept (the other
+    # tests run beside this one), "n/a" and why, marked contended.
     foreach(workload Mainstr/sum real_dna_found8/4096)
-        if(NOT out MATCHES "${workload} +B/A +[0-9.]+ [^\n]+(slower|faster|undecided|contended)\n +A/A ")
+        if(NOT out MATCHES "${workload} +B/A +([0-9.]+ [^\n]+(slower|faster|undecided|contended)|n/a \\([0-9]+ kept rounds, [0-9]+ needed\\)[^\n]+contended)\n +A/A ")
             message(FATAL_ERROR "no B/A and A/A rows for ${workload}:\n${out}${err}")
         endif()
     endforeach()
@@ -39,7 +41,8 @@ if(MODE STREQUAL "short")
     # byte by byte what InstrQV compares 16 bytes at a time, so on any processor it takes at
     # least twice as long. (A library peer such as strstr is no yardstick: glibc's AVX-512
     # strstr runs faster than InstrQV where it is dispatched, and slower where it is not.)
-    if(NOT out MATCHES "Mainstr/sum +B/A +([2-9]|[1-9][0-9]+)\\.")
+    if(NOT out MATCHES "Mainstr/sum +B/A +([2-9]|[1-9][0-9]+)\\." AND
+       NOT out MATCHES "Mainstr/sum +B/A +n/a [^\n]+contended\n")
         message(FATAL_ERROR "InstrRef against InstrQV on Mainstr/sum is not 2 or more:\n${out}")
     endif()
     file(READ ${json} text)
