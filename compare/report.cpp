@@ -3,7 +3,6 @@
 
 #include "routines/baseline.hpp"
 
-#include <cmath>
 #include <cstdio>
 
 namespace {
