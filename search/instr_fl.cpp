@@ -609,8 +609,6 @@ std::int32_t FirstWalk(Walk& w, const char*& covered) {
     // the zero when it lies there.
     const std::ptrdiff_t starts =
         (w.end != nullptr ? w.end : firstAnchor) - source - static_cast<std::ptrdiff_t>(distance);
-    // The last byte's copies, for these starts and for the walk.
-    const __m128i last = Splat(pattern[distance]);
     if (starts > 0) {
         std::uint32_t candidates =
             TopBits(_mm_cmpeq_epi8(LoadUnaligned(source), Splat(pattern[0]))) &
@@ -619,7 +617,8 @@ std::int32_t FirstWalk(Walk& w, const char*& covered) {
         // bytes from source + distance end inside it, and the walk reads it next. A loop over
         // the first byte's hits alone took a mispredicted exit on most calls.
         if (w.end == nullptr)
-            candidates &= TopBits(_mm_cmpeq_epi8(LoadUnaligned(source + distance), last));
+            candidates &=
+                TopBits(_mm_cmpeq_epi8(LoadUnaligned(source + distance), Splat(pattern[distance])));
         for (; candidates != 0; candidates &= candidates - 1) {
             const char* p = source + LowestBit(candidates);
             if (p[distance] != pattern[distance]) continue;
@@ -631,7 +630,7 @@ std::int32_t FirstWalk(Walk& w, const char*& covered) {
     if (w.end != nullptr) return 0;
 
     const std::size_t pairBehind = distance - pairAt;
-    const __m128i pair = Splat(pattern[pairAt]);
+    const __m128i last = Splat(pattern[distance]), pair = Splat(pattern[pairAt]);
     const char* const limit = firstAnchor + FirstWalkBytes;
     // One block: its candidates (the last byte here, the pair byte behind) and its zero, in
     // order. 1 for a block with neither, else what the first walk returns (-1 to hand over).
