@@ -399,11 +399,14 @@ inline void AddOnce(std::size_t* at, int& n, std::size_t i) {
 
 // ---- the gram walk, for long patterns ----
 
-// A pattern of this many bytes or more holds, 0 to 15 bytes past each start, the first 8 bytes of
-// an aligned block: the block at or after the start, at most 15 bytes past it (15 + 8 <= 24). So a
-// walk over the aligned blocks that asks whether a block's first 8 bytes are the pattern's 8 bytes
-// at offset 0 to 15 meets every occurrence, at the first block past its start.
+// A pattern of `Step` + 7 bytes or more holds, 0 to Step - 1 bytes past each start, the 8 bytes
+// that stand at the next multiple of Step in the text (at most Step - 1 bytes past the start, and
+// Step - 1 + 8 <= length). So a walk that asks of each such place whether its 8 bytes are the
+// pattern's 8 bytes at offset 0 to Step - 1 meets every occurrence, at the first place past its
+// start. A gram a block (Step 16) serves patterns of 24 bytes and more (23 would do; 24 was kept),
+// two a block (Step 8) those of 15 to 23.
 constexpr std::size_t GramPatternLength = 24;
+constexpr std::size_t HalfGramPatternLength = 15;
 
 // The hash of the 8 bytes at `p` that indexes the gram table: 12 bits.
 constexpr unsigned GramBits = 12;
@@ -421,34 +424,35 @@ inline unsigned GramHash(const char* p) {
 #endif
 }
 
-// The walk on the grams: for each aligned block from the one at or after `covered`, its first 8
-// bytes hashed into a table of the pattern's 16 grams (offsets 0 to 15); only a block whose hash
-// is there is compared with the grams, from offset 15 down (so its starts come in order), and
-// each start whose gram agrees is tried. A text with no repeats of 8 bytes (hex digests, DNA)
-// lets one block in about 256 through on the table alone; the trip is four scalar hashes and the
-// zero looked for in the group's four blocks at once, where the three-byte filter takes 29 vector
-// operations. A 1-based position or 0; or -1 once more than one block in `widenPer` bytes had a
-// hash in the table, past a start of 16 (a periodic text, which repeats the pattern's grams), with
-// the starts before `covered` taken; or -1 at once for a pattern under 24 bytes. It asks the
-// length itself: a test in its caller cost the 32-bit first walk three instructions a trip in
-// GCC (49 to 52), its registers allocated otherwise.
-INSTRFL_OUT_OF_LINE std::int32_t GramWalk(Walk& w, const char*& covered, std::size_t widenPer) {
-    if (w.length < GramPatternLength) return -1;
+// The walk on the grams: for each place `Step` apart from the aligned block at or after `covered`
+// (and, at Step 8, the place 8 bytes before that block), its 8 bytes hashed into a table of the
+// pattern's `Step` grams (offsets 0 to Step - 1); only a place whose hash is there is compared with
+// the grams, from offset Step - 1 down (so its starts come in order), and each start whose gram
+// agrees is tried. A text with no repeats of 8 bytes (hex digests, DNA) lets one place in about
+// 4096 / Step through on the table alone; the trip is 64 / Step scalar hashes and the zero looked
+// for in the group's four blocks at once, where the three-byte filter takes 29 vector operations.
+// At Step 8 the trip's eight multiplies are its bound (one a cycle on Zen 5): 7.1 ticks a group in
+// hex digits against three bytes' 9.8. A 1-based position or 0; or -1 once more than one place in
+// `widenPer` bytes had a hash in the table, past a start of 16 (a periodic text, which repeats the
+// pattern's grams), with the starts before `covered` taken.
+template <std::size_t Step>
+std::int32_t Grams(Walk& w, const char*& covered, std::size_t widenPer) {
+    static_assert(Step == 8 || Step == 16);
     const char* const pattern = w.pattern;
-    std::uint64_t grams[16];
+    std::uint64_t grams[Step];
     unsigned char table[1u << GramBits] = {};
-    for (std::size_t o = 0; o < 16; ++o) {
+    for (std::size_t o = 0; o < Step; ++o) {
         std::memcpy(&grams[o], pattern + o, 8);
         table[GramHash(pattern + o)] = 1;
     }
-    // The starts a block at `block` may hold: those whose gram at offset o is its first 8 bytes,
-    // from 15 bytes before it on, none before `covered`.
-    const auto starts = [&](const char* block) -> std::int32_t {
+    // The starts whose gram at offset o is the 8 bytes at `at`, from Step - 1 bytes before it on,
+    // none before `covered`.
+    const auto starts = [&](const char* at) -> std::int32_t {
         std::uint64_t g;
-        std::memcpy(&g, block, 8);
-        for (std::size_t o = 16; o-- > 0;) {
+        std::memcpy(&g, at, 8);
+        for (std::size_t o = Step; o-- > 0;) {
             if (grams[o] != g) continue;
-            const char* p = block - o;
+            const char* p = at - o;
             if (p < covered) continue;
             const std::int32_t result = Try(w, p);
             if (result >= 0) return result;
@@ -457,17 +461,29 @@ INSTRFL_OUT_OF_LINE std::int32_t GramWalk(Walk& w, const char*& covered, std::si
     };
     const __m128i zero = _mm_setzero_si128();
     const char* block = AlignDown(covered + 15);
-    // No start from here on fits before a zero that lies before the block: each lies less than
-    // 16 bytes before it, and a match of 24 bytes or more runs past its start.
-    if (!Clear(w, block)) return 0;
     std::size_t hits = 0;
+    if (Step == 8 && block - 8 >= covered) {
+        // The starts up to 8 bytes before the block have their place there, in the aligned block
+        // before it and past `covered`. None fits before a zero that lies before that place: each
+        // lies less than 8 bytes before it, and a match of 15 bytes or more runs past its start.
+        if (!Clear(w, block - 8)) return 0;
+        if (table[GramHash(block - 8)] != 0) {
+            ++hits;
+            const std::int32_t result = starts(block - 8);
+            if (result >= 0) return result;
+        }
+    }
+    // No later start fits before a zero that lies before the block: each lies less than 16 bytes
+    // before it (less than 8 at Step 8), and a match of Step + 7 bytes or more runs past its start.
+    if (!Clear(w, block)) return 0;
     // Single blocks up to the group.
     for (; block != AlignDown64(block); block += 16) {
         const bool holdsZero = TopBits(_mm_cmpeq_epi8(LoadAligned(block), zero)) != 0;
-        if (table[GramHash(block)] != 0) {
+        for (std::size_t o = 0; o < 16; o += Step) {
+            if (table[GramHash(block + o)] == 0) continue;
             ++hits;
             Passed(w, block, block + 16, holdsZero);
-            const std::int32_t result = starts(block);
+            const std::int32_t result = starts(block + o);
             if (result >= 0) return result;
         }
         if (holdsZero) return 0;
@@ -478,23 +494,33 @@ INSTRFL_OUT_OF_LINE std::int32_t GramWalk(Walk& w, const char*& covered, std::si
         const __m128i least =
             _mm_min_epu8(_mm_min_epu8(LoadAligned(group), LoadAligned(group + 16)),
                          _mm_min_epu8(LoadAligned(group + 32), LoadAligned(group + 48)));
-        const unsigned in = table[GramHash(group)] | table[GramHash(group + 16)] |
-                            table[GramHash(group + 32)] | table[GramHash(group + 48)];
+        unsigned in = 0;
+        for (std::size_t o = 0; o < 64; o += Step)
+            in |= table[GramHash(group + o)];
         const bool holdsZero = TopBits(_mm_cmpeq_epi8(least, zero)) != 0;
         if ((in | static_cast<unsigned>(holdsZero)) == 0) continue;
         Passed(w, group, group + 64, holdsZero);
-        for (int b = 0; b < 4; ++b) {
-            if (table[GramHash(group + 16 * b)] == 0) continue;
+        for (std::size_t o = 0; o < 64; o += Step) {
+            if (table[GramHash(group + o)] == 0) continue;
             ++hits;
-            const std::int32_t result = starts(group + 16 * b);
+            const std::int32_t result = starts(group + o);
             if (result >= 0) return result;
         }
         if (holdsZero) return 0; // the group holds the zero: no read goes past it
         if (widenPer != 0 && hits > static_cast<std::size_t>(group - first) / widenPer + 16) {
-            covered = group + 49; // every start up to the last block's
+            covered = group + 64 - Step + 1; // every start up to the last place's
             return -1;
         }
     }
+}
+
+// The gram walk for the pattern's length: a gram a block from 24 bytes on, two from 15; -1 at once
+// for a shorter one. It asks the length itself: a test in its caller cost the 32-bit first walk
+// three instructions a trip in GCC (49 to 52), its registers allocated otherwise.
+INSTRFL_OUT_OF_LINE std::int32_t GramWalk(Walk& w, const char*& covered, std::size_t widenPer) {
+    if (w.length >= GramPatternLength) return Grams<16>(w, covered, widenPer);
+    if (w.length >= HalfGramPatternLength) return Grams<8>(w, covered, widenPer);
+    return -1;
 }
 
 // The walk on six filter bytes, out of line: inlined, its group loop took registers from the

@@ -570,21 +570,29 @@ TEST(InstrFL, FilterDefeatingTextsGiveTheFirstOccurrence) {
     }
 }
 
-// Patterns of 24 bytes and more in DNA and hex digits, where the pair crowds and the walk goes
-// on by the grams of the pattern's first 24 bytes, one a block: a match at each of the 16 places
-// a block can fall in it, at 16 placements of the text; two matches 8 bytes apart (the first is
-// the answer); a periodic stretch, where every block's gram is the pattern's and the walk hands
-// over.
+// Patterns of 15 bytes and more in DNA and hex digits, where the pair crowds and the walk goes
+// on by the pattern's grams, one a block from 24 bytes on and two a block from 15: a match at each
+// of the 16 places a block can fall in it, at 16 placements of the text; two matches 8 bytes apart
+// (the first is the answer); a periodic stretch, where every block's gram is the pattern's and the
+// walk hands over.
 TEST(InstrFL, TheGramWalkFindsEveryStartInItsBlock) {
     std::mt19937 random(24);
     const Bytes dna24 = "GATTACAGGCTTAACCGTAGCTAG";
     const Bytes hex32 = "3f9a0c1de47b2856aa01fe93c4d27b80";
     const Bytes dna40 = "CCGTAGGATTACATTTGACAGGCTAACGTAGCTAGGATC";
     const Bytes period8 = "ACGTTGCAACGTTGCAACGTTGCA"; // 24 bytes, period 8
+    const Bytes hex16 = "9c04e1fa3b7d5268";
     const struct {
         Bytes pattern;
         const char* alphabet;
-    } cases[] = {{dna24, "ACGT"}, {hex32, "0123456789abcdef"}, {dna40, "ACGT"}, {period8, "ACGT"}};
+    } cases[] = {{dna24, "ACGT"},
+                 {hex32, "0123456789abcdef"},
+                 {dna40, "ACGT"},
+                 {period8, "ACGT"},
+                 {dna24.substr(0, 15), "ACGT"},
+                 {hex16, "0123456789abcdef"},
+                 {dna24.substr(0, 23), "ACGT"},
+                 {period8.substr(0, 16), "ACGT"}};
     for (const auto& c : cases) {
         const Bytes before = Without(c.pattern, c.alphabet, 9000, random);
         const Bytes after = Without(c.pattern, c.alphabet, 300, random);
@@ -607,7 +615,9 @@ TEST(InstrFL, TheGramWalkFindsEveryStartInItsBlock) {
     Bytes periodic = Without(period8 + "T", "ACGT", 6000, random);
     for (int i = 0; i < 3000; ++i)
         periodic += "ACGTTGCA";
-    for (const Bytes& pattern : {period8 + "T", period8 + "ACGTTGCAT", Bytes("TGCA") + period8}) {
+    for (const Bytes& pattern :
+         {period8 + "T", period8 + "ACGTTGCAT", Bytes("TGCA") + period8,
+          period8.substr(0, 15) + "T", Bytes("TGCA") + period8.substr(0, 12)}) {
         const Bytes text = periodic + pattern + "ACGT";
         PlacedText source(text, 7);
         PlacedText placed(pattern, 0);
@@ -615,14 +625,15 @@ TEST(InstrFL, TheGramWalkFindsEveryStartInItsBlock) {
     }
     // The match at each of the first 1000 starts of the periodic stretch: some lie among the
     // starts of the group where the walk hands over, which the next stage must take.
-    const Bytes once = period8 + "T";
-    PlacedText placedOnce(once, 0);
-    for (std::size_t at = 0; at < 1000; ++at) {
-        Bytes text = periodic.substr(0, 6000 + 8 * 250);
-        text.replace(6000 + at, once.size(), once);
-        PlacedText source(text, 3);
-        ASSERT_EQ(InstrFL(1, source.get(), placedOnce.get(), 0), Model(text, once))
-            << "the match " << at << " bytes into the periodic stretch";
+    for (const Bytes& once : {period8 + "T", period8.substr(0, 15) + "T"}) {
+        PlacedText placedOnce(once, 0);
+        for (std::size_t at = 0; at < 1000; ++at) {
+            Bytes text = periodic.substr(0, 6000 + 8 * 250);
+            text.replace(6000 + at, once.size(), once);
+            PlacedText source(text, 3);
+            ASSERT_EQ(InstrFL(1, source.get(), placedOnce.get(), 0), Model(text, once))
+                << once << ": the match " << at << " bytes into the periodic stretch";
+        }
     }
 }
 
@@ -633,20 +644,22 @@ TEST(InstrFL, TheGramWalkReadsNothingPastTheZerosGroup) {
     const ReadContract& contract = InstrFLContract();
     GuardedRegion region, patternRegion;
     std::mt19937 random(64);
-    const Bytes pattern = "TTGACCGTAGGATTACAGGCATCAGTTGACCA"; // 32 bytes
-    const char* placedPattern =
-        patternRegion.PlaceAtEnd(pattern, ReadableAfterPatternZero(contract, pattern.size()));
-    const Bytes dna = Without(pattern, "ACGT", 8000, random);
-    for (std::size_t cut = 0; cut < 64; ++cut) {
-        // Ending in the pattern less its last byte, or in the pattern itself.
-        for (std::size_t part : {pattern.size() - 1, pattern.size()}) {
-            const Bytes text = dna.substr(0, dna.size() - cut) + pattern.substr(0, part);
-            for (std::size_t slack : {std::size_t{0}, std::size_t{1}, std::size_t{15},
-                                      std::size_t{16}, std::size_t{47}, std::size_t{63}}) {
-                char* source = region.PlaceAtEnd(text, slack);
-                ASSERT_EQ(ReadableAfterTextZero(contract, source, text.size()), slack);
-                ASSERT_EQ(InstrFL(1, source, placedPattern, 0), Model(text, pattern))
-                    << "cut " << cut << " part " << part << " slack " << slack;
+    // 32 bytes, a gram a block; 16, two a block.
+    for (const Bytes pattern : {"TTGACCGTAGGATTACAGGCATCAGTTGACCA", "TTGACCGTAGGATTAC"}) {
+        const char* placedPattern =
+            patternRegion.PlaceAtEnd(pattern, ReadableAfterPatternZero(contract, pattern.size()));
+        const Bytes dna = Without(pattern, "ACGT", 8000, random);
+        for (std::size_t cut = 0; cut < 64; ++cut) {
+            // Ending in the pattern less its last byte, or in the pattern itself.
+            for (std::size_t part : {pattern.size() - 1, pattern.size()}) {
+                const Bytes text = dna.substr(0, dna.size() - cut) + pattern.substr(0, part);
+                for (std::size_t slack : {std::size_t{0}, std::size_t{1}, std::size_t{15},
+                                          std::size_t{16}, std::size_t{47}, std::size_t{63}}) {
+                    char* source = region.PlaceAtEnd(text, slack);
+                    ASSERT_EQ(ReadableAfterTextZero(contract, source, text.size()), slack);
+                    ASSERT_EQ(InstrFL(1, source, placedPattern, 0), Model(text, pattern))
+                        << pattern << " cut " << cut << " part " << part << " slack " << slack;
+                }
             }
         }
     }
