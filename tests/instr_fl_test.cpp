@@ -637,6 +637,26 @@ TEST(InstrFL, TheGramWalkFindsEveryStartInItsBlock) {
     }
 }
 
+// Where the pair crowds and hands a pattern of 15 to 23 bytes to its grams, two a block, the
+// starts up to 8 bytes before the walk's first block have their place before that block: the
+// match at each of the first 3000 starts of DNA, at four placements of the text, so that some
+// lie there, whatever the start the walk is handed.
+TEST(InstrFL, TheWalkAtTwoGramsABlockTakesTheStartsBeforeItsFirstBlock) {
+    std::mt19937 random(15);
+    for (const Bytes pattern : {"GATTACAGGCTTAAC", "TTGACCGTAGGATTAC"}) {
+        const Bytes dna = Without(pattern, "ACGT", 4000, random);
+        PlacedText placed(pattern, 0);
+        for (std::size_t offset : {0, 3, 6, 13})
+            for (std::size_t at = 0; at < 3000; ++at) {
+                Bytes text = dna;
+                text.replace(at, pattern.size(), pattern);
+                LineText source(text, offset);
+                ASSERT_EQ(InstrFL(1, source.get(), placed.get(), 0), Model(text, pattern))
+                    << pattern << " at " << at << " offset " << offset;
+            }
+    }
+}
+
 // The gram walk up to a zero at every position of the last 64-byte group, with a guard page
 // right after the group: it reads the group whole and not a byte past it, and finds a match
 // that ends at the zero.
