@@ -872,6 +872,14 @@ std::int32_t InstrFL(std::int32_t, const char* source, const char* pattern, std:
                 return result;
         }
     }
-    if ((result = Stage(w, pair, pair, covered, m <= 2 ? 0 : 256)) >= 0) return result;
+    // A pattern of 15 to 23 bytes hands over at half the failures, to its grams two a block:
+    // hex digits' pair, which passes about one start in 256, failed just under one a 256 bytes
+    // and never handed over (filter_hexshort: 0.75-0.82 of the time). A longer one keeps 256:
+    // handed over at 512, the prose and UTF-8 patterns of 32 and 64 bytes, whose grams the text
+    // repeats, took 1.04-1.28 of the time.
+    const std::size_t pairWidenPer = m <= 2                                                  ? 0
+                                     : (m >= HalfGramPatternLength && m < GramPatternLength) ? 512
+                                                                                             : 256;
+    if ((result = Stage(w, pair, pair, covered, pairWidenPer)) >= 0) return result;
     return Widened(w, pair, covered);
 }
