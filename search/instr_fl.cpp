@@ -416,11 +416,13 @@ inline unsigned GramHash(const char* p) {
     std::memcpy(&g, p, 8);
     return static_cast<unsigned>((g * 0x9E3779B97F4A7C15u) >> (64 - GramBits));
 #else
-    // Two 32-bit multiplies: a 64-bit one is three of them in the 32-bit build.
+    // One 32-bit multiply of the two halves folded: a 64-bit one is three of them in the 32-bit
+    // build. The high half turned by a nibble, so that text of a small alphabet, whose bytes
+    // differ in their low nibbles (hex digits, DNA), keeps them apart in the fold.
     std::uint32_t lo, hi;
     std::memcpy(&lo, p, 4);
     std::memcpy(&hi, p + 4, 4);
-    return (lo * 0x9E3779B1u + hi * 0x85EBCA77u) >> (32 - GramBits);
+    return ((lo ^ ((hi << 4) | (hi >> 28))) * 0x9E3779B1u) >> (32 - GramBits);
 #endif
 }
 

@@ -30,7 +30,7 @@ for line in open(sys.argv[1]):
         continue
     m = re.match(r"^\s*([0-9a-f]+):\s+(.*)$", line.rstrip())
     if m and ("Stage<" in func or func.startswith("InstrFL") or
-              re.search(r"::(Widened|SixBytes|OneByte|GramWalk|Grams<[0-9]+ul>)\(", func)):
+              re.search(r"::(Widened|SixBytes|OneByte|GramWalk|Grams<[0-9]+u?l?>)\(", func)):
         code.append((func, int(m.group(1), 16), m.group(2)))
 seen = set()
 index = {(c[0], c[1]): k for k, c in enumerate(code)}
@@ -58,7 +58,7 @@ for k, (func, at, text) in enumerate(code):
         if back is not None and 0 <= k - back < 8:
             tail = code[back:k + 1]
     stage = re.search(r"Stage<(\d)>", func)
-    own = re.search(r"::(Widened|SixBytes|OneByte|GramWalk|Grams<[0-9]+ul>)\(", func)
+    own = re.search(r"::(Widened|SixBytes|OneByte|GramWalk|Grams<[0-9]+u?l?>)\(", func)
     name = (stage.group(0) if stage else
             own.group(1) + " (its Stage calls inlined)" if own else
             "InstrFL (its Stage calls inlined)")
