@@ -14,6 +14,9 @@
 #                     option, else GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX512F,-AVX512BW,-AVX512VL
 #                     (any GLIBC_TUNABLES of the caller's is passed on as it is, and named)
 #   REPETITIONS=7, MIN_TIME=0.02   the benchmark's repetitions and seconds per repetition
+#   INTERLEAVE=1      the rows' repetitions in a random order (--benchmark_enable_random_interleaving),
+#                     so that InstrFL's and a peer's medians come from the same minutes of the
+#                     host; 0: each row's repetitions one after the other, as before 2026-12-26
 #   TAG=instr-fl-targets           the summary's last name part
 # The runs' JSON and stderr stay in the raw folder, outside git; the summary is printed and
 # written to docs/results/bench/<date>_<machine>[_<build>]_<TAG>.txt (MACHINE, OUT:
@@ -28,6 +31,8 @@ runs=${RUNS:-3}
 repetitions=${REPETITIONS:-7}
 min_time=${MIN_TIME:-0.02}
 tag=${TAG:-instr-fl-targets}
+interleave_flag=
+[ "${INTERLEAVE:-1}" = 1 ] && interleave_flag=--benchmark_enable_random_interleaving=true
 bench=$build/instrbench_bench
 filter='^(InstrFL|InstrQV|strstr|stringzilla|floor)/((real_[a-z0-9_]+_geomean|real_[a-z0-9]+|filter_[a-z]+_(end|absent)|no_candidate|prose_rare16_(end|absent)|adversarial|prose_frequent4)/[0-9]+|Mainstr/sum)$'
 
@@ -58,9 +63,9 @@ files=
 i=1
 while [ $i -le "$runs" ]; do
     json=$raw/run_$i.json
-    # shellcheck disable=SC2086 # $pin and $width_flag are words or nothing
+    # shellcheck disable=SC2086 # $pin, $width_flag and $interleave_flag are words or nothing
     $pin "$bench" --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" \
-        --benchmark_min_time="$min_time" $width_flag --benchmark_out="$json" \
+        --benchmark_min_time="$min_time" $width_flag $interleave_flag --benchmark_out="$json" \
         --benchmark_out_format=json > /dev/null 2>> "$raw/runs.err"
     files="$files $json"
     i=$((i + 1))
@@ -79,7 +84,7 @@ summary() {
         peers="as glibc dispatches it on this processor"
     fi
     echo "# processor: $model, family $family model $number; ${CORES:+taskset -c $CORES; }strstr: $peers"
-    echo "# each run: $bench --benchmark_filter='$filter' --benchmark_repetitions=$repetitions --benchmark_min_time=$min_time${width_flag:+ $width_flag}"
+    echo "# each run: $bench --benchmark_filter='$filter' --benchmark_repetitions=$repetitions --benchmark_min_time=$min_time${width_flag:+ $width_flag}${interleave_flag:+ $interleave_flag}"
     echo "# (the runs' JSON stayed in $raw, outside git)"
     echo
     if [ -n "$width_flag" ]; then
