@@ -433,10 +433,11 @@ inline unsigned GramHash(const char* p) {
 // agrees is tried. A text with no repeats of 8 bytes (hex digests, DNA) lets one place in about
 // 4096 / Step through on the table alone; the trip is 64 / Step scalar hashes and the zero looked
 // for in the group's four blocks at once, where the three-byte filter takes 29 vector operations.
-// At Step 8 the trip's eight multiplies are its bound (one a cycle on Zen 5): 7.1 ticks a group in
-// hex digits against three bytes' 9.8. A 1-based position or 0; or -1 once more than one place in
-// `widenPer` bytes had a hash in the table, past a start of 16 (a periodic text, which repeats the
-// pattern's grams), with the starts before `covered` taken.
+// At Step 8 the trip is 7.5 to 7.9 ticks a group in hex digits on Zen 5, against the three-byte
+// trip's 8.0 to 8.4 (on a core whose sibling is busy, its multiplies and loads lose that lead). A
+// 1-based position or 0; or -1 once more than one place in `widenPer` bytes had a hash in the
+// table, past a start of 16 (a periodic text, which repeats the pattern's grams), with the starts
+// before `covered` taken.
 template <std::size_t Step>
 std::int32_t Grams(Walk& w, const char*& covered, std::size_t widenPer) {
     static_assert(Step == 8 || Step == 16);
@@ -532,18 +533,18 @@ INSTRFL_OUT_OF_LINE std::int32_t SixBytes(Walk& w, const std::size_t (&at)[6],
     return Stage(w, MakeFilter(w.pattern, at), pair, covered, 0);
 }
 
-// A crowd of candidates of a pair is taken on, in a pattern of 24 bytes or more, by its grams
+// A crowd of candidates of a pair is taken on, in a pattern of 15 bytes or more, by its grams
 // (GramWalk: the hex rows took 0.64 to 0.78 of the time of three bytes, DNA's of 32 and 64 bytes
-// 0.42 to 0.45 of six); where those crowd too, or in a shorter pattern, by the pair and the byte at
-// which the last failed candidate differs from the pattern (a periodic text, or one that repeats
-// the pattern's bytes, fails the same way again); when those crowd too, by more bytes: the pair,
-// the bytes at which the last two failed candidates differ, then the pattern's last and middle
-// bytes and bytes spread over it. Six where the pattern has them: in a small alphabet (DNA's four
-// letters) four bytes pass one start in 256, whose failures cost more than the two more compares
-// that pass one in 4096 (the DNA rows took 0.3 to 0.6 of the time of four bytes). Else four. Out of
-// line in the 64-bit build: inlined in InstrFL, its three- and four-byte trips spill (63 and 84
-// instructions in GCC, against 53 and 74). Inlined in the 32-bit build, whose first walk kept fewer
-// registers with it out of line.
+// 0.42 to 0.45 of six, DNA's of 16 0.39 to 0.61); where those crowd too, or in a shorter pattern,
+// by the pair and the byte at which the last failed candidate differs from the pattern (a periodic
+// text, or one that repeats the pattern's bytes, fails the same way again); when those crowd too,
+// by more bytes: the pair, the bytes at which the last two failed candidates differ, then the
+// pattern's last and middle bytes and bytes spread over it. Six where the pattern has them: in a
+// small alphabet (DNA's four letters) four bytes pass one start in 256, whose failures cost more
+// than the two more compares that pass one in 4096 (the DNA rows took 0.3 to 0.6 of the time of
+// four bytes). Else four. Out of line in the 64-bit build: inlined in InstrFL, its three- and
+// four-byte trips spill (63 and 84 instructions in GCC, against 53 and 74). Inlined in the 32-bit
+// build, whose first walk kept fewer registers with it out of line.
 #if defined(__x86_64__) || defined(_M_X64)
 #define INSTRFL_WIDENED INSTRFL_OUT_OF_LINE
 #else
