@@ -5,6 +5,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -44,4 +45,27 @@ std::size_t ZeroFloor(const char* text) {
     }
     return static_cast<std::size_t>(p - text) +
            static_cast<std::size_t>(std::countr_zero(ZeroBits(a0, a1, a2, a3)));
+}
+
+std::size_t ZeroFloorUpTo(const char* text, std::size_t bytes) {
+    const std::size_t head = reinterpret_cast<std::uintptr_t>(text) % 64;
+    const char* p = text - head;
+    const char* const last = text + bytes - 1;
+    const std::uint64_t first =
+        ZeroBits(Zeros(p), Zeros(p + 16), Zeros(p + 32), Zeros(p + 48)) >> head;
+    if (first != 0) return std::min(bytes, static_cast<std::size_t>(std::countr_zero(first)));
+    // As in ZeroFloor, with the walk's end tested beside its zero: one compare a group more.
+    __m128i a0 = _mm_setzero_si128(), a1 = a0, a2 = a0, a3 = a0;
+    for (;;) {
+        if (last < p + 64) return bytes;
+        p += 64;
+        a0 = _mm_or_si128(a0, Zeros(p));
+        a1 = _mm_or_si128(a1, Zeros(p + 16));
+        a2 = _mm_or_si128(a2, Zeros(p + 32));
+        a3 = _mm_or_si128(a3, Zeros(p + 48));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a0, a1), _mm_or_si128(a2, a3))) != 0) break;
+    }
+    const std::size_t zero = static_cast<std::size_t>(p - text) +
+                             static_cast<std::size_t>(std::countr_zero(ZeroBits(a0, a1, a2, a3)));
+    return std::min(bytes, zero);
 }

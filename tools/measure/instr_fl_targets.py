@@ -6,7 +6,9 @@ usage: tools/measure/instr_fl_targets.py RUN.json...
 
 A row's figure is InstrFL's time over the other's on the same row of the same run: the other's
 median bytes per tick over InstrFL's (below 1: InstrFL faster; against the floor, how many times
-the floor's time InstrFL takes). A family's figure is the geometric mean of its rows' figures
+the floor's time InstrFL takes; "the floor over each call's bytes / strstr" is the floor's time
+over strstr's, the least any SSE2 search that reads each block of its calls' bytes can take). A
+family's figure is the geometric mean of its rows' figures
 in one run, or its worst row (the largest figure); printed is the median over the runs, then
 each run's figure. A family with no row in the runs (no stringzilla in the build) says so.
 STRSTR_LABEL names strstr in the figures' names (default "strstr as dispatched").
@@ -98,6 +100,20 @@ def families(rows):
         value, name = worst(zip(("/".join(r) for r, _ in real), values))
         out.append(("(a) real texts >= 64 KiB, InstrFL / %s" % label, geomean(values),
                     sum(v is not None for v in values), name))
+    # The floor over each call's own bytes (floor/real_<text>_<found|absent>_geomean rows), and
+    # what it leaves strstr: the least time over strstr's of an SSE2 search that reads each block
+    # of its calls' bytes once, with no setup and no filter.
+    values = [ratio(rows, "floor", row) for row, _ in real]
+    value, name = worst(zip(("/".join(r) for r, _ in real), values))
+    out.append(("(a) real texts >= 64 KiB, InstrFL / the floor over each call's bytes",
+                geomean(values), sum(v is not None for v in values), name))
+    values = []
+    for row, _ in real:
+        floor, other = rows.get(("floor",) + row), rows.get(("strstr",) + row)
+        values.append(other["bytes_per_tick"] / floor["bytes_per_tick"]
+                      if floor and other and floor.get("bytes_per_tick") else None)
+    out.append(("(a) real texts >= 64 KiB, the floor over each call's bytes / %s" % strstr,
+                geomean(values), sum(v is not None for v in values), ""))
     fil = filter_rows(rows)
     values = [ratio(rows, "strstr", row) for row in fil]
     value, name = worst(zip(("/".join(r) for r in fil), values))

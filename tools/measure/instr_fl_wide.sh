@@ -59,6 +59,8 @@ rows = [
     ("real texts >= 64 KiB / strstr at AVX2 width", "<= 0.3", a, real + "strstr, --peer-width=avx2"),
     ("real texts >= 64 KiB / StringZilla AVX2 with its strlen", "<= 0.8", d, real + "stringzilla (AVX2)"),
     ("real texts >= 64 KiB / the four-accumulator floor", "<= 1.6", d, real + "floor"),
+    ("  the same, the floor over each call's own bytes", "-", d, real + "the floor over each call's bytes"),
+    ("  that floor / strstr as dispatched (InstrFL's least)", "-", d, "(a) real texts >= 64 KiB, the floor over each call's bytes / strstr as dispatched"),
     ("filter-defeating rows, worst row / strstr as dispatched", "<= 2", d, "(b) filter-defeating rows, InstrFL / strstr, worst row"),
     ("filter-defeating rows, worst row / strstr at AVX2 width", "<= 2", a, "(b) filter-defeating rows, InstrFL / strstr, worst row"),
     ("texts <= 4 KiB / InstrQV, 64-bit", "<= 1.0", d, "(c) texts <= 4 KiB, InstrFL / InstrQV"),
@@ -78,6 +80,8 @@ for name, target, source, key in rows:
     if value in ("n/a", ""):
         met = "not measured" + (" (StringZilla is no Debian package: not in this build)" if "Zilla" in name else "")
         value = "n/a"
+    elif target == "-":
+        met = "no target: what the targets above stand on"
     else:
         met = "met" if float(value) <= float(target.split()[1]) else "NOT met"
     print("%-*s  %-7s  %-8s  %s" % (w, name, target, value, met))
