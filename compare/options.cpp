@@ -44,8 +44,8 @@ const OptionLine UserOptions[] = {
                             "(1.15)"},
     {"--stay", "keeps each process's rounds on the processor it started on"},
     {"--time-limit=S",
-     "seconds of measuring, RANGE, after which no process or round starts "
-     "(TIMELIMIT)",
+     "seconds the whole run may take, RANGE, counted from its start; the measuring ends "
+     "a tenth of them (at most 0.5 s) before (TIMELIMIT)",
      &TimeLimitRange},
     {"--peer-width=WIDTH", "runs the C library's peers (strstr, memmem) at native, avx2 or sse2 "
                            "width (glibc only; native)"},

@@ -54,8 +54,13 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
     measurement.byTask.assign(tasks.size(), {});
     const std::uint64_t probeSteps = ProbeSteps();
     std::uint64_t& probeFloor = measurement.probeFloor;
-    const auto started = std::chrono::steady_clock::now();
-    const auto limit = std::chrono::duration<double>(options.timeLimit);
+    // The limit counts from the program's start, so that the whole run (the workloads made, every
+    // call checked, the measuring and the report) fits in it: the measuring ends a tenth of the
+    // limit, and at most half a second, before it, for the last round and the report. Counted
+    // from the end of the check instead, a default comparison took 61.7 s for its 60 s.
+    const auto started = options.read;
+    const auto limit =
+        std::chrono::duration<double>(options.timeLimit - std::min(0.5, options.timeLimit / 10));
     // After it no process starts, and a process that runs then starts no more rounds.
     const auto stop =
         started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
@@ -65,7 +70,7 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
     auto secondsLeft = [&](int done, int toCome) {
         const double spent =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const double left = options.timeLimit - spent;
+        const double left = limit.count() - spent;
         return done > 0 ? std::min(left, spent / done * toCome) : left;
     };
     // Runs child k on the tasks `only` (indices into `tasks`), to try no more rounds than asked
