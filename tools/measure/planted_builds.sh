@@ -7,7 +7,7 @@
 #            search/instr_qv.cpp                   InstrQV@HEAD~1 InstrQV
 #   qvrev    qv, then the delay back to 0 steps    InstrQV@HEAD~1 is the planted one
 #   user     examples/my_search.cpp as routines/user/my_search.cpp (a commit), then STEPS_USER (18;
-#            260 for the windows preset) loads planted behind its strstr call
+#            260 for the windows preset, 90 for linux-i686) loads planted behind its strstr call
 #                                                  MySearch@HEAD~1 MySearch
 #   userrev  user, then the plant taken out again
 # The delay in InstrQV is a function of its own whose count is data; QV_AT says how it is called:
@@ -22,7 +22,7 @@
 #   niced on processors 6-14, 6 jobs ($BUILD_CPUS, $JOBS).
 set -eu
 if [ $# -lt 3 ]; then
-    sed -n '2,23p' "$0" >&2
+    sed -n '2,22p' "$0" >&2
     exit 1
 fi
 out=$1
@@ -32,9 +32,12 @@ repo=$(git rev-parse --show-toplevel)
 head=$(git -C "$repo" rev-parse HEAD)
 # Each plant's size was set by tools/paired_harness.cpp at about 3 % on Mainstr/sum on Zen 5
 # (docs/results/compare/2026-12-25_zen5-epyc_verdict-wine.txt). The MinGW build under wine
-# calls msvcrt's strstr, about 25 times the time of glibc's there, so its user plant is longer.
+# calls msvcrt's strstr, about 25 times the time of glibc's there, so its user plant is longer;
+# so is the 32-bit one's, whose strstr is slower too: there 18 loads read +0.6 % in the
+# comparison, 90 read +3.1 % in the harness (12 x 150, 2026-12-26).
 case $preset in
     windows) qv_at=${QV_AT:-path} steps_user=${STEPS_USER:-260} ;;
+    linux-i686) qv_at=${QV_AT:-call} steps_user=${STEPS_USER:-90} ;;
     *) qv_at=${QV_AT:-call} steps_user=${STEPS_USER:-18} ;;
 esac
 steps_qv=${STEPS_QV:-16}

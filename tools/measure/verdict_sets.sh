@@ -6,8 +6,9 @@
 #   GROUP   native: InstrQV against InstrQV_copy (this build, build/default) and the empty commit
 #             against HEAD~1, 20 runs each; the planted InstrQV and MySearch against HEAD~1 and
 #             taken out again, 20 runs each (native1, native2: its halves)
-#           i686: the planted InstrQV against HEAD~1 and taken out again, 10 runs each, the
-#             linux-i686 build
+#           i686: the planted InstrQV and MySearch against HEAD~1 and taken out again, 10 runs
+#             each, the linux-i686 build (whose MySearch plant is longer: BUILDS made for it
+#             alone, planted_builds.sh OUT linux-i686 qv qvrev user userrev)
 #           wine: the same for the planted InstrQV and MySearch and the empty commit, the windows
 #             build under wine ($WINEPREFIX, default BUILDS/wineprefix)
 #           harness: paired_harness on the planted InstrQV and MySearch and on InstrQV against
@@ -17,7 +18,7 @@
 # Timing runs on the processors $CPUS (0-5); RUNS ($RUNS) overrides the runs per set.
 set -eu
 if [ $# -lt 3 ]; then
-    sed -n '2,19p' "$0" >&2
+    sed -n '2,18p' "$0" >&2
     exit 1
 fi
 builds=$1
@@ -57,6 +58,8 @@ for group in "$@"; do
         i686)
             set_of qv_i686 10 "$builds/qv/linux-i686/instrbench_compare" InstrQV@HEAD~1 InstrQV
             set_of qvrev_i686 10 "$builds/qvrev/linux-i686/instrbench_compare" InstrQV@HEAD~1 InstrQV
+            set_of user_i686 10 "$builds/user/linux-i686/instrbench_compare" MySearch@HEAD~1 MySearch
+            set_of userrev_i686 10 "$builds/userrev/linux-i686/instrbench_compare" MySearch@HEAD~1 MySearch
             ;;
         wine)
             export WINEDEBUG=-all WINEPREFIX="${WINEPREFIX:-$builds/wineprefix}"
