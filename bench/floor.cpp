@@ -23,6 +23,16 @@ __m128i Zeros(const char* p) {
     return _mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
 }
 
+// The compares with zero of the 64 bytes at `p` ORed into the four accumulators; true when they
+// hold a zero now.
+inline bool Accumulate(const char* p, __m128i& a0, __m128i& a1, __m128i& a2, __m128i& a3) {
+    a0 = _mm_or_si128(a0, Zeros(p));
+    a1 = _mm_or_si128(a1, Zeros(p + 16));
+    a2 = _mm_or_si128(a2, Zeros(p + 32));
+    a3 = _mm_or_si128(a3, Zeros(p + 48));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a0, a1), _mm_or_si128(a2, a3))) != 0;
+}
+
 } // namespace
 
 std::size_t ZeroFloor(const char* text) {
@@ -37,11 +47,7 @@ std::size_t ZeroFloor(const char* text) {
     __m128i a0 = _mm_setzero_si128(), a1 = a0, a2 = a0, a3 = a0;
     for (;;) {
         p += 64;
-        a0 = _mm_or_si128(a0, Zeros(p));
-        a1 = _mm_or_si128(a1, Zeros(p + 16));
-        a2 = _mm_or_si128(a2, Zeros(p + 32));
-        a3 = _mm_or_si128(a3, Zeros(p + 48));
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a0, a1), _mm_or_si128(a2, a3))) != 0) break;
+        if (Accumulate(p, a0, a1, a2, a3)) break;
     }
     return static_cast<std::size_t>(p - text) +
            static_cast<std::size_t>(std::countr_zero(ZeroBits(a0, a1, a2, a3)));
@@ -59,11 +65,7 @@ std::size_t ZeroFloorUpTo(const char* text, std::size_t bytes) {
     for (;;) {
         if (last < p + 64) return bytes;
         p += 64;
-        a0 = _mm_or_si128(a0, Zeros(p));
-        a1 = _mm_or_si128(a1, Zeros(p + 16));
-        a2 = _mm_or_si128(a2, Zeros(p + 32));
-        a3 = _mm_or_si128(a3, Zeros(p + 48));
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a0, a1), _mm_or_si128(a2, a3))) != 0) break;
+        if (Accumulate(p, a0, a1, a2, a3)) break;
     }
     const std::size_t zero = static_cast<std::size_t>(p - text) +
                              static_cast<std::size_t>(std::countr_zero(ZeroBits(a0, a1, a2, a3)));
