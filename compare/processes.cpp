@@ -135,8 +135,10 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
         measurement.ran = children + 1;
     }
     // Waves of contention on a shared host can leave a workload short of quiet rounds. More
-    // processes measure just those workloads, up to as many again as asked for, started while
-    // the run has taken less than its time limit; their rounds join the others.
+    // processes measure just those workloads, started while the run has taken less than its time
+    // limit, up to 11 times as many as asked for; their rounds join the others. Capped at as
+    // many again as asked for, a run on Mainstr/sum gave up after about 6 s of its 20, in 3 to 6
+    // of 20 runs on a shared Zen 5 guest: a spell of contention outlasted 8 short processes.
     // The verdict counts processes, as a process's rounds share its address layout and host
     // state. With few workloads the first processes end well within the time limit, so, unless
     // --processes was given, more measure every workload while the run is within a third of it
@@ -152,7 +154,7 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
             if (Contended(options, measurement, t)) short_.push_back(t);
         std::chrono::steady_clock::time_point until;
         if (!short_.empty()) {
-            if (extra >= options.processes || now - started >= limit) break;
+            if (extra >= 11 * options.processes || now - started >= limit) break;
             until =
                 started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
         } else {

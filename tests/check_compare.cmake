@@ -57,14 +57,15 @@ if(MODE STREQUAL "short")
         endif()
     endforeach()
     # With no room above the floor nearly every round counts as contended: more processes are
-    # tried for the workload, and the run still says contended, in its verdict and exit code.
+    # tried for the workload, as long as the time limit leaves room, and the run still says
+    # contended, in its verdict and exit code.
     execute_process(COMMAND ${run} InstrQV InstrRef "--workload=^Mainstr/sum$" --rounds=3
-                            --processes=2 --contended-above=1
+                            --processes=2 --contended-above=1 --time-limit=4
                     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT code EQUAL 3)
         message(FATAL_ERROR "a run without room above the floor ended with ${code}, not 3:\n${out}${err}")
     endif()
-    if(NOT out MATCHES "2 processes \\(and [12] more for the workloads short of quiet rounds\\)")
+    if(NOT out MATCHES "2 processes \\(and ([3-9]|[1-9][0-9]+) more for the workloads short of quiet rounds\\)")
         message(FATAL_ERROR "no more processes were tried for the contended workload:\n${out}")
     endif()
     if(NOT out MATCHES "Mainstr/sum +B/A [^\n]+contended\n")
@@ -73,6 +74,7 @@ if(MODE STREQUAL "short")
     # A gate that cannot decide says so, naming the workload, and fails the run.
     execute_process(COMMAND ${run} InstrQV InstrRef "--workload=^Mainstr/sum$" --rounds=3
                             --processes=1 --contended-above=1 --fail-if-slower=5
+                            --time-limit=3
                     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT code EQUAL 4 OR NOT out MATCHES "--fail-if-slower=5 cannot decide on Mainstr/sum: ")
         message(FATAL_ERROR "a gate on a contended run did not fail, naming the workload (${code}):\n${out}${err}")
