@@ -166,13 +166,19 @@ bool WriteJson(const std::string& path, const Options& options, const std::vecto
                           ", \"rounds\": " + std::to_string(p.rounds) +
                           ", \"processes\": " + std::to_string(p.processes) + "}";
         }
+        std::string processes;
+        for (const ProcessFigure& p : f.processes)
+            processes += std::string(processes.empty() ? "" : ", ") +
+                         "{\"ratio\": " + JsonNumber(p.ratio) +
+                         ", \"rounds\": " + std::to_string(p.rounds) + "}";
         std::fprintf(file,
                      "  {\"workload\": %s, \"a\": %s, \"b\": %s, \"ratio\": %s, \"low\": %s, "
                      "\"high\": %s, \"verdict\": %s, \"reason\": %s, \"process_low\": %s, "
                      "\"process_high\": %s, \"placement_low\": %s, \"placement_high\": %s, "
                      "\"placement_spread\": %s, \"placement_interval_low\": %s, "
-                     "\"placement_interval_high\": %s, \"placements\": [%s], \"rounds\": %zu, "
-                     "\"dropped\": %zu, \"contended_ratio\": %s}%s\n",
+                     "\"placement_interval_high\": %s, \"placements\": [%s], "
+                     "\"process_figures\": [%s], \"rounds\": %zu, \"dropped\": %zu, "
+                     "\"contended_ratio\": %s}%s\n",
                      JsonText(f.workload).c_str(), JsonText(options.a).c_str(),
                      JsonText(self ? options.a : options.b).c_str(), number(f.ratio).c_str(),
                      number(f.low).c_str(), number(f.high).c_str(), JsonText(f.verdict).c_str(),
@@ -184,7 +190,7 @@ bool WriteJson(const std::string& path, const Options& options, const std::vecto
                      number(f.placementSpread, f.hasPlacements).c_str(),
                      number(f.placementIntervalLow, f.hasPlacements).c_str(),
                      number(f.placementIntervalHigh, f.hasPlacements).c_str(), placements.c_str(),
-                     f.rounds, f.dropped,
+                     processes.c_str(), f.rounds, f.dropped,
                      f.hasContended ? JsonNumber(f.contendedRatio).c_str() : "null",
                      k + 1 < figures.size() ? "," : "");
     }

@@ -82,12 +82,17 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
         // than 3 kept rounds in a process (one that met a wave of contention) says too little
         // to set it; its rounds still count in the placement's and the pooled figures.
         std::vector<double> medians;
+        std::size_t kept = 0;
         for (std::size_t k = 0; k < count; ++k)
             if (mine[k].size() >= 3) {
                 medians.push_back(Median(mine[k]));
+                kept += mine[k].size();
                 ++processMedians[k];
             }
-        if (!medians.empty()) processFigures.push_back(Median(medians));
+        if (!medians.empty()) {
+            processFigures.push_back(Median(medians));
+            f.processes.push_back({processFigures.back(), kept});
+        }
     }
     f.rounds = pooled.size();
     f.hasContended = dropped.size() >= FewestForInterval;

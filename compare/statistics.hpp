@@ -52,6 +52,12 @@ struct PlacementFigure {
     std::size_t rounds = 0, processes = 0;
 };
 
+// One process's figure (the median of its placements' medians) and the rounds it kept there.
+struct ProcessFigure {
+    double ratio = 0;
+    std::size_t rounds = 0;
+};
+
 struct Figure {
     std::string workload, pair;
     // "slower", "faster", "undecided" or "contended".
@@ -72,6 +78,9 @@ struct Figure {
     // placements give it, each with the uncertainty of its own rounds.
     double placementIntervalLow = 0, placementIntervalHigh = 0;
     std::vector<PlacementFigure> placements; // one for each placement the rounds ran at
+    // Every process with a figure, in the order they ran: where a row is undecided because the
+    // processes disagree, these say which did.
+    std::vector<ProcessFigure> processes;
     // Whether any process had a figure, any placement one, and every placement one (with
     // FewestForInterval kept rounds or more): a row short of that decides nothing.
     bool hasProcesses = false, hasPlacements = false, everyPlacement = false;

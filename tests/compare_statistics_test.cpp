@@ -148,6 +148,13 @@ TEST(CompareStatistics, ManyProcessesDecideByTheIntervalOfTheirMedian) {
     const Figure f = FigureOf(Processes({1, 1, 1, 1}, 24, 10, shift), 4);
     EXPECT_GT(f.processLow, 1);
     EXPECT_LT(*std::min_element(shift.begin(), shift.end()), 1);
+    // Each process's figure is given, in the order they ran, with the rounds it kept: what
+    // shows which processes disagree.
+    ASSERT_EQ(f.processes.size(), shift.size());
+    for (std::size_t k = 0; k < shift.size(); ++k) {
+        EXPECT_NEAR(f.processes[k].ratio, shift[k], 0.011) << k;
+        EXPECT_EQ(f.processes[k].rounds, 40u) << k;
+    }
 }
 
 TEST(CompareStatistics, AChangeBelowTheSmallestIsNotCalled) {
