@@ -7,7 +7,9 @@
 // list's object (-falign-functions=64 among them), its routine renamed by a define, and
 // -fpatchable-function-entry=N,N, which puts N bytes of padding before every function's entry
 // and none behind it: the code is the list's, instruction for instruction, only standing
-// elsewhere (tests/check_placed_code.sh compares them). GCC and Clang (MinGW's GCC too) take
+// elsewhere (tests/check_placed_code.sh compares them). Where compare/place_code.sh writes the
+// padding, each function also starts on a page of its own, so the copies of two routines at one
+// offset share the low 12 bits of their addresses. GCC and Clang (MinGW's GCC too) take
 // both flags, so this works for any routine whose source the project compiles (see
 // instrbench_placed_routine in compare/CMakeLists.txt); a routine from a library, such as
 // strstr, runs where it is linked.

@@ -18,6 +18,17 @@ TEST(PlacedCopies, EachStartsAtItsOffsetPastA64ByteLine) {
             << copy->name << " built for " << copy->offset;
 }
 
+#if INSTRBENCH_PLACED_PAST_A_PAGE
+TEST(PlacedCopies, EachStartsAtItsOffsetPastAPage) {
+    // So two routines' copies at one offset share the low bits of their addresses, which index
+    // the processor's caches of decoded code and of branches: two identical copies at other
+    // offsets of a page read 1.5 % apart.
+    for (const PlacedCopy* copy : PlacedCopies())
+        EXPECT_EQ(static_cast<std::int32_t>(copy->address % 4096), copy->offset)
+            << copy->name << " built for " << copy->offset;
+}
+#endif
+
 TEST(PlacedCopies, EveryNameHasEveryPlacementOnce) {
     std::set<std::string> names;
     std::set<std::pair<std::string, std::int32_t>> placed;
