@@ -143,9 +143,18 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
     // state. With few workloads the first processes end well within the time limit, so, unless
     // --processes was given, more measure every workload while the run is within a third of it
     // (one more is started when the time per process so far still fits) and none is short of
-    // quiet rounds, up to 12 times as many in all.
+    // quiet rounds, up to 12 times as many in all; and past the third, within the limit, while a
+    // workload has fewer than WantedFigures processes with a figure of their own. On a quiet
+    // host a third of the default limit gives Mainstr/sum 50 to 60 such processes; on a busy one
+    // most processes kept no 3 rounds at any placement (17 to 29 of 45 to 51 had a figure), and
+    // a planted 3 % slowdown was then undecided, the processes' interval reaching below 1.
     const auto budget =
         started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit / 3);
+    auto fewFigures = [&] {
+        for (std::size_t t = 0; t < tasks.size(); ++t)
+            if (ProcessesWithAFigure(options, measurement, t) < WantedFigures) return true;
+        return false;
+    };
     int& more = measurement.more;
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
@@ -158,10 +167,11 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
             until =
                 started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
         } else {
+            const auto by = fewFigures() ? stop : budget;
             if (options.processesGiven || more >= 11 * options.processes ||
-                now + (now - started) / children > budget)
+                now + (now - started) / children > by)
                 break;
-            until = budget;
+            until = by;
         }
         std::int32_t code = 0;
         const std::vector<std::size_t>& only = short_.empty() ? all : short_;

@@ -69,7 +69,9 @@ void PrintTable(const Options& options, const Routine& a, const Routine& b,
     std::string more;
     if (measurement.more > 0)
         more = " (" + std::to_string(options.processes) + " and " +
-               std::to_string(measurement.more) + " more within a third of the time limit)";
+               std::to_string(measurement.more) +
+               " more within a third of the time limit, or while fewer than " +
+               std::to_string(WantedFigures) + " had a figure)";
     if (measurement.extra > 0)
         more += " (and " + std::to_string(measurement.extra) +
                 " more for the workloads short of quiet rounds)";

@@ -201,6 +201,13 @@ bool Contended(const Options& options, const Measurement& measurement, std::size
     return false;
 }
 
+std::size_t ProcessesWithAFigure(const Options& options, const Measurement& measurement,
+                                 std::size_t t) {
+    return MakeFigure("", "B/A", measurement.byTask[t], options.contendedAbove,
+                      measurement.probeFloor, false, measurement.placements)
+        .processes.size();
+}
+
 std::vector<Figure> MakeFigures(const Options& options, const std::vector<const Task*>& tasks,
                                 const Measurement& measurement) {
     std::vector<Figure> figures;

@@ -121,6 +121,15 @@ Figure MakeFigure(const std::string& workload, const std::string& pair,
 // the rounds asked for, two thirds of those it tried.
 bool Contended(const Options& options, const Measurement& measurement, std::size_t t);
 
+// Past a third of the time limit more processes measure every workload while one has fewer
+// processes with a figure than this (compare/processes.cpp).
+inline constexpr std::size_t WantedFigures = 40;
+
+// The processes whose B/A rounds of task `t` set a figure of their own (3 kept rounds or more
+// at a placement, near the floor of all the processes).
+std::size_t ProcessesWithAFigure(const Options& options, const Measurement& measurement,
+                                 std::size_t t);
+
 // The B/A and the A/A figure of each of `tasks`, in their order; both of a contended task have
 // "contended" for their verdict.
 std::vector<Figure> MakeFigures(const Options& options, const std::vector<const Task*>& tasks,

@@ -57,15 +57,15 @@ if(MODE STREQUAL "short")
         endif()
     endforeach()
     # With no room above the floor nearly every round counts as contended: more processes are
-    # tried for the workload, as long as the time limit leaves room, and the run still says
-    # contended, in its verdict and exit code.
+    # tried for the workload as long as the time limit leaves room, more than as many again as
+    # --processes, and the run still says contended, in its verdict and exit code.
     execute_process(COMMAND ${run} InstrQV InstrRef "--workload=^Mainstr/sum$" --rounds=3
-                            --processes=2 --contended-above=1 --time-limit=4
+                            --processes=1 --contended-above=1 --time-limit=10
                     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT code EQUAL 3)
         message(FATAL_ERROR "a run without room above the floor ended with ${code}, not 3:\n${out}${err}")
     endif()
-    if(NOT out MATCHES "2 processes \\(and ([3-9]|[1-9][0-9]+) more for the workloads short of quiet rounds\\)")
+    if(NOT out MATCHES "1 processes \\(and ([2-9]|[1-9][0-9]+) more for the workloads short of quiet rounds\\)")
         message(FATAL_ERROR "no more processes were tried for the contended workload:\n${out}")
     endif()
     if(NOT out MATCHES "Mainstr/sum +B/A [^\n]+contended\n")

@@ -489,3 +489,31 @@ TEST(CompareStatistics, ARunTheLimitCutIsContendedOnlyByWhatItTried) {
 }
 
 } // namespace
+
+// A process counts towards the processes with a figure (which keep more processes coming past a
+// third of the time limit) only where it kept 3 rounds at a placement, against the floor of all
+// the processes: one that ran in a wave of contention does not, nor its A/A rounds.
+TEST(CompareStatistics, OnlyAProcessWithThreeKeptRoundsAtAPlacementHasAFigure) {
+    Options options;
+    Measurement m;
+    m.placements = 2;
+    m.probeFloor = Floor;
+    m.byTask.resize(1);
+    // Rounds at placements 0 and 1 with their probes: quiet (the floor) or loud (twice it).
+    auto process = [](int quiet0, int quiet1, int loud, int self = 0) {
+        ProcessTask t;
+        for (int r = 0; r < quiet0; ++r)
+            t.rounds.push_back(RoundOf(0, 1.02, self));
+        for (int r = 0; r < quiet1; ++r)
+            t.rounds.push_back(RoundOf(1, 1.02, self));
+        for (int r = 0; r < loud; ++r)
+            t.rounds.push_back(RoundOf(r % 2, 1.02, self, 2 * Floor));
+        return t;
+    };
+    m.byTask[0] = {process(10, 10, 0), process(3, 0, 17), process(2, 2, 16), process(0, 0, 20),
+                   process(10, 10, 0, 1)};
+    EXPECT_EQ(ProcessesWithAFigure(options, m, 0), 2u);
+    // A lower floor seen later leaves the quiet rounds of before loud too.
+    m.probeFloor = Floor / 2;
+    EXPECT_EQ(ProcessesWithAFigure(options, m, 0), 0u);
+}
