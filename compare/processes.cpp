@@ -54,6 +54,11 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
     measurement.byTask.assign(tasks.size(), {});
     const std::uint64_t probeSteps = ProbeSteps();
     std::uint64_t& probeFloor = measurement.probeFloor;
+    // A floor given to the parent is where the lowest probe starts from, as in its children; one
+    // below every probe the host can give (1) leaves every round contended on any host, which
+    // --contended-above=1 alone does not: it keeps the round with the lowest probe, and any that
+    // tie it.
+    if (options.probeFloor > 0) probeFloor = std::min(probeFloor, options.probeFloor);
     // The limit counts from the program's start, so that the whole run (the workloads made, every
     // call checked, the measuring and the report) fits in it: the measuring ends a tenth of the
     // limit, and at most half a second, before it, for the last round and the report. Counted

@@ -56,11 +56,13 @@ if(MODE STREQUAL "short")
             message(FATAL_ERROR "the JSON's figures have no '${field}':\n${text}")
         endif()
     endforeach()
-    # With no room above the floor nearly every round counts as contended: more processes are
-    # tried for the workload as long as the time limit leaves room, more than as many again as
-    # --processes, and the run still says contended, in its verdict and exit code.
+    # With a floor of one tick (the option the measuring processes are given) every round counts
+    # as contended, on any host: more processes are tried for the workload as long as the time
+    # limit leaves room, more than as many again as --processes, and the run still says
+    # contended, in its verdict and exit code. (--contended-above=1 alone keeps the round with
+    # the lowest probe and any that tie it: how many is the host's to say.)
     execute_process(COMMAND ${run} InstrQV InstrRef "--workload=^Mainstr/sum$" --rounds=3
-                            --processes=1 --contended-above=1 --time-limit=10
+                            --processes=1 --probe-floor=1 --time-limit=10
                     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT code EQUAL 3)
         message(FATAL_ERROR "a run without room above the floor ended with ${code}, not 3:\n${out}${err}")
@@ -73,8 +75,7 @@ if(MODE STREQUAL "short")
     endif()
     # A gate that cannot decide says so, naming the workload, and fails the run.
     execute_process(COMMAND ${run} InstrQV InstrRef "--workload=^Mainstr/sum$" --rounds=3
-                            --processes=1 --contended-above=1 --fail-if-slower=5
-                            --time-limit=3
+                            --processes=1 --probe-floor=1 --fail-if-slower=5 --time-limit=3
                     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT code EQUAL 4 OR NOT out MATCHES "--fail-if-slower=5 cannot decide on Mainstr/sum: ")
         message(FATAL_ERROR "a gate on a contended run did not fail, naming the workload (${code}):\n${out}${err}")
