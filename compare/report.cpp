@@ -125,20 +125,12 @@ void PrintTable(const Options& options, const Routine& a, const Routine& b,
                     options.contendedAbove);
     // The time limit cut the run: what of it ran.
     if (CutByTimeLimit(options, measurement)) {
-        std::size_t ran = 0;
-        for (const auto& processes : measurement.byTask)
-            for (const ProcessTask& process : processes)
-                ran += process.rounds.size();
-        const auto asked =
-            measurement.byTask.size() *
-            static_cast<std::size_t>(options.rounds + AgainstItselfRounds(options.rounds)) *
-            static_cast<std::size_t>(measurement.placements) *
-            static_cast<std::size_t>(options.processes);
+        const AskedRounds rounds = RoundsAskedFor(options, measurement);
         std::printf("the time limit of %g s cut the run: %d of %d processes ran, %d "
                     "stopped short; %zu of the %zu rounds asked for ran. The figures are of "
                     "those, n/a where fewer than %zu were kept\n",
-                    options.timeLimit, measurement.ran, options.processes, measurement.stopped, ran,
-                    asked, FewestForInterval);
+                    options.timeLimit, measurement.ran, options.processes, measurement.stopped,
+                    rounds.ran, rounds.asked, FewestForInterval);
     }
 }
 

@@ -208,6 +208,28 @@ std::size_t ProcessesWithAFigure(const Options& options, const Measurement& meas
         .processes.size();
 }
 
+AskedRounds RoundsAskedFor(const Options& options, const Measurement& measurement) {
+    const std::size_t placements = static_cast<std::size_t>(std::max(measurement.placements, 0));
+    const std::size_t wanted[2] = {static_cast<std::size_t>(options.rounds),
+                                   static_cast<std::size_t>(AgainstItselfRounds(options.rounds))};
+    AskedRounds rounds;
+    rounds.asked = measurement.byTask.size() * (wanted[0] + wanted[1]) * placements *
+                   static_cast<std::size_t>(options.processes);
+    // The processes of --processes ran first, each on every workload.
+    const std::size_t first = static_cast<std::size_t>(std::max(measurement.ran, 0));
+    for (const auto& processes : measurement.byTask)
+        for (std::size_t k = 0; k < std::min(first, processes.size()); ++k) {
+            std::vector<std::size_t> at(2 * placements, 0);
+            for (const Round& r : processes[k].rounds)
+                if (r.placement >= 0 && static_cast<std::size_t>(r.placement) < placements)
+                    ++at[static_cast<std::size_t>(r.self != 0) * placements +
+                         static_cast<std::size_t>(r.placement)];
+            for (std::size_t j = 0; j < at.size(); ++j)
+                rounds.ran += std::min(at[j], wanted[j / std::max<std::size_t>(placements, 1)]);
+        }
+    return rounds;
+}
+
 std::vector<Figure> MakeFigures(const Options& options, const std::vector<const Task*>& tasks,
                                 const Measurement& measurement) {
     std::vector<Figure> figures;

@@ -31,6 +31,15 @@ inline bool CutByTimeLimit(const Options& options, const Measurement& measuremen
     return measurement.ran < options.processes || measurement.stopped > 0;
 }
 
+// The rounds asked for (--rounds B/A and the A/A rounds at each placement of each workload, in
+// each process of --processes), and how many of those ran: at each placement of a process no
+// more than were asked for count, though it tries more where rounds were contended, and the
+// rounds of the processes beyond --processes count not at all.
+struct AskedRounds {
+    std::size_t asked = 0, ran = 0;
+};
+AskedRounds RoundsAskedFor(const Options& options, const Measurement& measurement);
+
 // The fewest kept rounds whose extremes make a 95 % interval of their median: with 5, both
 // extremes fall on one side of the median 1 time in 16.
 inline constexpr std::size_t FewestForInterval = 6;

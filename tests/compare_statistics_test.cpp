@@ -488,6 +488,44 @@ TEST(CompareStatistics, ARunTheLimitCutIsContendedOnlyByWhatItTried) {
         EXPECT_EQ(Contended(options, c.measurement, 0), c.contended) << c.what;
 }
 
+// What the report says of a run the time limit cut: of the rounds asked for, how many ran. A
+// placement that tried more rounds than asked for, where they were contended, counts those asked
+// for; the processes started beyond --processes count nothing.
+TEST(CompareStatistics, TheRoundsAskedForCountNoMoreThanWereAskedForAtAPlacement) {
+    Options options;
+    options.rounds = 6;    // and 3 A/A rounds at each placement
+    options.processes = 2; // 2 workloads at 2 placements: 2 x (6 + 3) x 2 x 2 = 72 asked for
+    auto process = [](int atFirst, int atSecond, int againstItself) {
+        ProcessTask t;
+        for (int r = 0; r < atFirst; ++r)
+            t.rounds.push_back(RoundOf(0, 1.0, 0, 2 * Floor));
+        for (int r = 0; r < atSecond; ++r)
+            t.rounds.push_back(RoundOf(1, 1.0));
+        for (int r = 0; r < againstItself; ++r)
+            t.rounds.push_back(RoundOf(r % 2, 1.0, 1));
+        return t;
+    };
+    Measurement m;
+    m.placements = 2;
+    m.ran = 2;
+    m.byTask = {
+        // Contended at the first placement: 40 tried there, 6 of them asked for.
+        {process(40, 6, 6), process(6, 6, 6), process(40, 40, 40)},
+        // Cut: the second process stopped after 1 round at its first placement.
+        {process(6, 6, 6), process(1, 0, 0), process(6, 6, 6)},
+    };
+    AskedRounds rounds = RoundsAskedFor(options, m);
+    EXPECT_EQ(rounds.asked, 72u);
+    EXPECT_EQ(rounds.ran, 18u + 18u + 18u + 1u);
+    // Only one process of --processes ran.
+    m.ran = 1;
+    m.byTask[0].resize(1);
+    m.byTask[1].resize(1);
+    rounds = RoundsAskedFor(options, m);
+    EXPECT_EQ(rounds.asked, 72u);
+    EXPECT_EQ(rounds.ran, 36u);
+}
+
 } // namespace
 
 // A process counts towards the processes with a figure (which keep more processes coming past a
