@@ -224,8 +224,8 @@ AskedRounds RoundsAskedFor(const Options& options, const Measurement& measuremen
                 if (r.placement >= 0 && static_cast<std::size_t>(r.placement) < placements)
                     ++at[static_cast<std::size_t>(r.self != 0) * placements +
                          static_cast<std::size_t>(r.placement)];
-            for (std::size_t j = 0; j < at.size(); ++j)
-                rounds.ran += std::min(at[j], wanted[j / std::max<std::size_t>(placements, 1)]);
+            for (std::size_t j = 0; j < at.size(); ++j) // none when there are no placements
+                rounds.ran += std::min(at[j], wanted[j / placements]);
         }
     return rounds;
 }
