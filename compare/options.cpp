@@ -234,6 +234,8 @@ void Help() {
     }
     std::printf("  --child, --probe-steps, --probe-floor, --only, --deadline, --stop: given to "
                 "the measuring processes\n");
+    std::printf("  --probe-floor=N        also the parent's: the lowest probe, in ticks, it starts "
+                "from (1: every round contended, for tests)\n");
     std::printf("Exit codes: 0 measured, 1 bad input, 2 a wrong result, 3 a contended host, 4 "
                 "--fail-if-slower tripped.\n");
 }

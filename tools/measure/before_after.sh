@@ -9,6 +9,10 @@
 # docs/results/measure/before_after/<date>_<machine>[_<build>].txt (names and MACHINE, LABEL,
 # OUT: tools/measure/results.sh).
 set -u
+if [ $# -lt 1 ]; then
+    sed -n '2,10p' "$0" >&2
+    exit 1
+fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tools/measure/results.sh"
 build=$1

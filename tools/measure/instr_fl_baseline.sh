@@ -8,6 +8,10 @@
 # REPETITIONS (default 3). Writes docs/results/bench/<date>_<machine>_instr-fl-baseline.txt
 # (MACHINE, OUT: tools/measure/results.sh); the JSON stays in BUILD/results/instr_fl_baseline.
 set -eu
+if [ $# -lt 2 ]; then
+    sed -n '2,9p' "$0" >&2
+    exit 1
+fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tools/measure/results.sh"
 build=$1
