@@ -12,8 +12,8 @@
 #   userrev  user, then the plant taken out again
 # The delay in InstrQV is a function of its own whose count is data; QV_AT says how it is called:
 # call (its sum stored, beside the search) or path (its sum of zeros added to the search's
-# pointers, so the search waits for it), path for the windows preset and call otherwise (see
-# below). A kind may carry a tag after a dash (qv-20), for builds of other sizes side by side.
+# pointers, so the search waits for it), path for the windows and default presets and call for
+# linux-i686 (see below). A kind may carry a tag after a dash (qv-20), for builds of other sizes side by side.
 # Usage: tools/measure/planted_builds.sh OUT PRESET KIND...
 #   OUT/<kind>/src is the clone, OUT/<kind>/<preset> its build (instrbench_compare and
 #   paired_harness). Run again, it moves an existing clone to this repository's new HEAD with the
@@ -38,7 +38,7 @@ head=$(git -C "$repo" rev-parse HEAD)
 case $preset in
     windows) qv_at=${QV_AT:-path} steps_user=${STEPS_USER:-260} ;;
     linux-i686) qv_at=${QV_AT:-call} steps_user=${STEPS_USER:-90} ;;
-    *) qv_at=${QV_AT:-call} steps_user=${STEPS_USER:-18} ;;
+    *) qv_at=${QV_AT:-path} steps_user=${STEPS_USER:-18} ;;
 esac
 steps_qv=${STEPS_QV:-16}
 cpus=${BUILD_CPUS:-6-14}
@@ -132,9 +132,15 @@ PLANT
                     # caller's: in the MinGW build under wine its 16 steps read 0.9996-1.0029 in
                     # the comparison's quiet rounds, 1.02-1.03 in the rounds it drops and
                     # 1.006-1.013 in the harness. On the path, 16 steps read 1.023 quiet, 1.031
-                    # dropped and 1.027 in the harness there. Natively the path gains little
-                    # (9 steps 1.020 quiet, 1.024 dropped, 1.039 in the harness), and the native
-                    # targets were met with the call, so there it stays.
+                    # dropped and 1.027 in the harness there. Natively the call met the targets
+                    # on a busy host, but on a quiet one (2026-12-26, Zen 5) taking it out read
+                    # 5.8 % slower at the placement at offset 24 and 2.3-3.0 % faster at the
+                    # others (20 runs, none decided), though the copies there are the same
+                    # instructions and only the count differs: what the call costs beside the
+                    # search depends on where the search lands. On the path, 16 steps read
+                    # 2.9-3.7 % slower and taken out 3.2-4.4 % faster (the placements' medians
+                    # over 10 runs of each, every run decided), so the native build takes the
+                    # path too.
                     cat > "$out/$kind/delay.txt" <<'PLANT'
 
 // A planted delay of plantedSteps dependent adds (0: none), whose sum, always 0, the search's
