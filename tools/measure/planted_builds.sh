@@ -12,8 +12,8 @@
 #   userrev  user, then the plant taken out again
 # The delay in InstrQV is a function of its own whose count is data; QV_AT says how it is called:
 # call (its sum stored, beside the search) or path (its sum of zeros added to the search's
-# pointers, so the search waits for it), path for the windows and default presets and call for
-# linux-i686 (see below). A kind may carry a tag after a dash (qv-20), for builds of other sizes side by side.
+# pointers, so the search waits for it), path unless QV_AT says otherwise (see below). A kind
+# may carry a tag after a dash (qv-20), for builds of other sizes side by side.
 # Usage: tools/measure/planted_builds.sh OUT PRESET KIND...
 #   OUT/<kind>/src is the clone, OUT/<kind>/<preset> its build (instrbench_compare and
 #   paired_harness). Run again, it moves an existing clone to this repository's new HEAD with the
@@ -36,10 +36,11 @@ head=$(git -C "$repo" rev-parse HEAD)
 # so is the 32-bit one's, whose strstr is slower too: there 18 loads read +0.6 % in the
 # comparison, 90 read +3.1 % in the harness (12 x 150, 2026-12-26).
 case $preset in
-    windows) qv_at=${QV_AT:-path} steps_user=${STEPS_USER:-260} ;;
-    linux-i686) qv_at=${QV_AT:-call} steps_user=${STEPS_USER:-90} ;;
-    *) qv_at=${QV_AT:-path} steps_user=${STEPS_USER:-18} ;;
+    windows) steps_user=${STEPS_USER:-260} ;;
+    linux-i686) steps_user=${STEPS_USER:-90} ;;
+    *) steps_user=${STEPS_USER:-18} ;;
 esac
+qv_at=${QV_AT:-path}
 steps_qv=${STEPS_QV:-16}
 cpus=${BUILD_CPUS:-6-14}
 jobs=${JOBS:-6}
@@ -139,8 +140,9 @@ PLANT
                     # instructions and only the count differs: what the call costs beside the
                     # search depends on where the search lands. On the path, 16 steps read
                     # 2.9-3.7 % slower and taken out 3.2-4.4 % faster (the placements' medians
-                    # over 10 runs of each, every run decided), so the native build takes the
-                    # path too.
+                    # over 10 runs of each, every run decided), and in linux-i686, where the call
+                    # was called in every run too, the path was as well (10 of 10 each way); so
+                    # every build takes the path.
                     cat > "$out/$kind/delay.txt" <<'PLANT'
 
 // A planted delay of plantedSteps dependent adds (0: none), whose sum, always 0, the search's
