@@ -3,7 +3,8 @@
 # one or two commits on top, configured with -DINSTRBENCH_BASELINE=HEAD~1 so that
 # instrbench_compare takes `<routine>@HEAD~1` against today's:
 #   empty    an empty commit                      InstrQV@HEAD~1 InstrQV: no change at all
-#   qv       a delay of 0 steps at InstrQV's entry (a commit), then of STEPS_QV (16) steps:
+#   qv       a delay of 0 steps at InstrQV's entry (a commit), then of STEPS_QV (13; 10 for
+#            linux-i686, 16 for windows) steps:
 #            search/instr_qv.cpp                   InstrQV@HEAD~1 InstrQV
 #   qvrev    qv, then the delay back to 0 steps    InstrQV@HEAD~1 is the planted one
 #   user     examples/my_search.cpp as routines/user/my_search.cpp (a commit), then STEPS_USER (18;
@@ -22,7 +23,7 @@
 #   niced on processors 6-14, 6 jobs ($BUILD_CPUS, $JOBS).
 set -eu
 if [ $# -lt 3 ]; then
-    sed -n '2,22p' "$0" >&2
+    sed -n '2,23p' "$0" >&2
     exit 1
 fi
 out=$1
@@ -35,13 +36,15 @@ head=$(git -C "$repo" rev-parse HEAD)
 # calls msvcrt's strstr, about 25 times the time of glibc's there, so its user plant is longer;
 # so is the 32-bit one's, whose strstr is slower too: there 18 loads read +0.6 % in the
 # comparison, 90 read +3.1 % in the harness (12 x 150, 2026-12-26).
+# InstrQV's delay on the search's path: 16 steps read 2.9-4.0 % natively and 4.5-5.9 % in
+# linux-i686 at the placements, 1.2-2.5 % under wine; 13 read 1.9-3.1 % natively, and taken out
+# 2.5-3.3 % faster (2026-12-26).
 case $preset in
-    windows) steps_user=${STEPS_USER:-260} ;;
-    linux-i686) steps_user=${STEPS_USER:-90} ;;
-    *) steps_user=${STEPS_USER:-18} ;;
+    windows) steps_user=${STEPS_USER:-260} steps_qv=${STEPS_QV:-16} ;;
+    linux-i686) steps_user=${STEPS_USER:-90} steps_qv=${STEPS_QV:-10} ;;
+    *) steps_user=${STEPS_USER:-18} steps_qv=${STEPS_QV:-13} ;;
 esac
 qv_at=${QV_AT:-path}
-steps_qv=${STEPS_QV:-16}
 cpus=${BUILD_CPUS:-6-14}
 jobs=${JOBS:-6}
 
