@@ -142,8 +142,8 @@ PLANT
                     # others (20 runs, none decided), though the copies there are the same
                     # instructions and only the count differs: what the call costs beside the
                     # search depends on where the search lands. On the path, 16 steps read
-                    # 2.9-3.7 % slower and taken out 3.2-4.4 % faster (the placements' medians
-                    # over 10 runs of each, every run decided), and in linux-i686, where the call
+                    # 2.9-4.0 % slower and taken out 3.2-4.5 % faster (the placements' medians
+                    # over 20 runs of each, every run decided), and in linux-i686, where the call
                     # was called in every run too, the path was as well (10 of 10 each way); so
                     # every build takes the path.
                     cat > "$out/$kind/delay.txt" <<'PLANT'
