@@ -22,6 +22,7 @@
 #include "compare/rounds.hpp"
 #include "compare/statistics.hpp"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -58,9 +59,10 @@ int main(int argc, char** argv) {
     // A child measures and prints its rounds; the parent checks every call at every placement
     // before any child times anything, starts the children and reports on their rounds.
     if (options.child >= 0) return MeasureTasks(options, a, b, tasks);
+    const auto ready = std::chrono::steady_clock::now() - options.read;
     if (!CheckTasks(a, b, tasks)) return ExitWrongResult;
     Measurement measurement;
-    if (const int code = MeasureInProcesses(argc, argv, options, a, b, tasks, measurement);
+    if (const int code = MeasureInProcesses(argc, argv, options, a, b, tasks, ready, measurement);
         code != ExitDone)
         return code;
     const std::vector<Figure> figures = MakeFigures(options, tasks, measurement);

@@ -48,7 +48,7 @@ std::string ProgressText(int k, int n, std::size_t workloads, double secondsLeft
 
 int MeasureInProcesses(int argc, char** argv, const Options& options, const Routine& a,
                        const Routine& b, const std::vector<const Task*>& tasks,
-                       Measurement& measurement) {
+                       std::chrono::steady_clock::duration ready, Measurement& measurement) {
     measurement.placements = PlacementsUsed(options, a, b);
     const std::string self = ProgramPath().empty() ? std::string(argv[0]) : ProgramPath();
     measurement.byTask.assign(tasks.size(), {});
@@ -66,9 +66,17 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
     const auto started = options.read;
     const auto limit =
         std::chrono::duration<double>(options.timeLimit - std::min(0.5, options.timeLimit / 10));
-    // After it no process starts, and a process that runs then starts no more rounds.
+    // After it a process that runs starts no more rounds.
     const auto stop =
         started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
+    // A process makes its workloads before it measures, as this one did, so no process starts
+    // that would have less than that time left before the stop: it would measure nothing, and
+    // end past the stop. Started whenever the stop was still ahead, a default comparison on a
+    // contended host ran 60.4 s and 60.9 s for its 60 s: the last process took 1.4 s to make
+    // its workloads and 0.3 s to pass over them.
+    auto startsInTime = [&](std::chrono::steady_clock::time_point now) {
+        return now + ready < stop;
+    };
     Progress progress{ErrorIsTerminal()};
     // The seconds a run has left: those of the processes still to come at the pace of those
     // that ran, and no more than the limit leaves (all it can say before the first has run).
@@ -121,7 +129,8 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
     int children = 0;
     int& extra = measurement.extra;
     // Past the limit no more of them start: the report says the limit cut the run.
-    for (; children < options.processes && std::chrono::steady_clock::now() < stop; ++children) {
+    for (; children < options.processes && startsInTime(std::chrono::steady_clock::now());
+         ++children) {
         // The first processes share the time limit evenly.
         const auto until =
             started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -168,7 +177,7 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
             if (Contended(options, measurement, t)) short_.push_back(t);
         std::chrono::steady_clock::time_point until;
         if (!short_.empty()) {
-            if (extra >= 11 * options.processes || now - started >= limit) break;
+            if (extra >= 11 * options.processes || !startsInTime(now)) break;
             until =
                 started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
         } else {

@@ -7,6 +7,7 @@
 #include "compare/rounds.hpp"
 #include "compare/statistics.hpp"
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -15,10 +16,11 @@
 // (measurement.ran and .stopped say whether it cut them), with a progress line on standard
 // error while it is a terminal. ExitDone; ExitWrongResult when a child found a wrong result;
 // ExitBadInput, having said which, when a child failed otherwise (its exit code, or output that
-// does not read as a child's lines).
+// does not read as a child's lines). `ready` is how long this program took to make its
+// workloads: a child takes about as long before it measures.
 int MeasureInProcesses(int argc, char** argv, const Options& options, const Routine& a,
                        const Routine& b, const std::vector<const Task*>& tasks,
-                       Measurement& measurement);
+                       std::chrono::steady_clock::duration ready, Measurement& measurement);
 
 // The progress line while process k of n measures `workloads` workloads: "process 2 of 8, 14
 // workloads, about 30 s left", or "at most" when `secondsLeft` is only the time limit's.

@@ -1,7 +1,7 @@
 // The lines a measuring child prints on its standard output for the parent, and the parent's
 // reading of them. For each task the child measures, in the order it measures them:
 //
-//   task <workload> <calls> <calls per sample>
+//   task <workload> <calls> <calls per sample; 0 when the stop came before the task>
 //   round <1 in an A/A round, else 0> <placement> <probe> <A> <A> <other> <other>   (each round)
 //   stopped                                      (when the time limit's end stopped its rounds)
 //   end <enough | contended>

@@ -394,6 +394,15 @@ int MeasureTask(const Options& options, const Routine& a, const Routine& b, cons
     std::vector<SearchCall> calls;
     for (const SearchCall& call : task.calls)
         if (Serves(*a.entry, call) && Serves(*b.entry, call)) calls.push_back(call);
+    // Past the stop the task is not prepared or its batch sized: it would run no round, and on
+    // a default comparison that took 0.3 s over every workload past the stop.
+    if (std::chrono::steady_clock::now() >= stop) {
+        std::fputs(TaskLine(task.name, calls.size(), 0).c_str(), stdout);
+        std::fputs(StoppedLine().c_str(), stdout);
+        std::fputs(EndLine(false).c_str(), stdout);
+        std::fflush(stdout);
+        return ExitDone;
+    }
     const auto pa = Prepare(a, calls);
     const auto pb = Prepare(b, calls);
     const int used = PlacementsUsed(options, a, b);

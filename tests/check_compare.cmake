@@ -208,6 +208,17 @@ elseif(MODE STREQUAL "time_limit")
     expect_cut(17 "the time limit of 2 s cut the run: 1 of 1 processes ran, 1 stopped short; [0-9]+ of the [0-9]+ rounds asked for ran"
                InstrQV InstrRef "--workload=^Mainstr/sum$" --processes=1 --rounds=1000
                --time-limit=2)
+    # A measuring process whose stop has passed before it is ready prepares no task: each says
+    # it was stopped with no calls per sample, and no round is run.
+    execute_process(COMMAND ${run} InstrQV InstrRef --child=0 --stop=1 --deadline=1
+                    RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+    string(REGEX MATCHALL "task [^\n]+\n" lines "${out}")
+    string(REGEX MATCHALL "task [^ ]+ [0-9]+ 0\nstopped\nend contended\n" stopped "${out}")
+    list(LENGTH lines tasks)
+    list(LENGTH stopped skipped)
+    if(NOT got EQUAL 0 OR tasks LESS 2 OR NOT skipped EQUAL tasks OR out MATCHES "round ")
+        message(FATAL_ERROR "a child past its stop measured (exit ${got}):\n${out}${err}")
+    endif()
 else()
     message(FATAL_ERROR "MODE is short, bad_input, wrong or time_limit, not '${MODE}'")
 endif()

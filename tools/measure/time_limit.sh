@@ -4,28 +4,41 @@
 # (the start, the check against the model and the last round included) and the line under the
 # table that says the limit cut the run.
 #
-# Usage: tools/measure/time_limit.sh COMPARE [RUNS]
+# Usage: [BUSY=N] tools/measure/time_limit.sh COMPARE [RUNS]
 #   COMPARE  the instrbench_compare to run (build/default/instrbench_compare)
 #   RUNS     runs of each case, one after the other (3)
-# Run it under taskset to keep it on the processors meant for timing.
+#   BUSY     busy loops kept running beside the runs, to contend for the processors (0); with
+#            them the default comparison is cut by its limit of 60 s, as on a busy host
+# Run it under taskset to keep it on the processors meant for timing (the busy loops too).
 set -eu
 if [ $# -lt 1 ]; then
-    sed -n '2,11p' "$0" >&2
+    sed -n '2,14p' "$0" >&2
     exit 1
 fi
 compare=$1
 runs=${2:-3}
+busy=${BUSY:-0}
 
 echo "# $compare, $runs runs a case"
 echo "# $(date -u '+%F %H:%M UTC'), load average$(uptime | sed 's/.*load average[s]*://')"
-echo "# processors allowed: $(nproc)"
+echo "# processors allowed: $(nproc), busy loops beside the runs: $busy"
+pids=""
+trap 'for p in $pids; do kill "$p" 2>/dev/null || true; done' EXIT
+b=0
+while [ "$b" -lt "$busy" ]; do
+    sh -c 'while :; do :; done' &
+    pids="$pids $!"
+    b=$((b + 1))
+done
 # limit | the rest of the command line, split at '#'
 for case in \
     "3|InstrQV#InstrRef#--processes=200" \
     "10|InstrQV#InstrRef#--processes=200" \
     "10|InstrQV#InstrFL#--processes=200" \
     "2|InstrQV#InstrRef#--workload=^Mainstr/sum\$#--processes=1#--rounds=1000" \
-    "5|InstrQV#InstrFL#--workload=^Mainstr/sum\$#--processes=200#--rounds=1000"; do
+    "5|InstrQV#InstrFL#--workload=^Mainstr/sum\$#--processes=200#--rounds=1000" \
+    "5|InstrQV#InstrFL#--workload=^(Mainstr/sum|real_dna_absent/65536)\$#--probe-floor=1#--rounds=3#--processes=1" \
+    "60|InstrQV#InstrFL"; do
     limit=${case%%|*}
     rest=$(echo "${case#*|}" | tr '#' ' ')
     echo
