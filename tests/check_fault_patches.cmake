@@ -1,8 +1,8 @@
-# Every planted fault of tests/faults/ still plants: each patch applies to the tree as it is
-# now, or is planted already (tests/faults/run_faults.sh runs the tests with one in place).
-# A patch whose lines the code has moved away from plants nothing, and its row in RESULTS.md no
-# longer says what the tests catch. GIT: git; SOURCE: the checkout. Outside a git checkout,
-# SKIPPED.
+# Every planted fault of tests/faults/ still plants: each patch applies to the code as it is
+# committed (the index, which tests/faults/run_faults.sh leaves alone while it runs the tests
+# with one fault planted in the working tree, near the lines of others). A patch whose lines the
+# code has moved away from plants nothing, and its row in RESULTS.md no longer says what the
+# tests catch. GIT: git; SOURCE: the checkout. Outside a git checkout, SKIPPED.
 execute_process(COMMAND ${GIT} -C ${SOURCE} rev-parse --is-inside-work-tree
                 RESULT_VARIABLE outside OUTPUT_QUIET ERROR_QUIET)
 if(outside)
@@ -12,15 +12,11 @@ endif()
 file(GLOB patches ${SOURCE}/tests/faults/*.patch)
 set(stale "")
 foreach(patch IN LISTS patches)
-    execute_process(COMMAND ${GIT} -C ${SOURCE} apply --check ${patch}
-                    RESULT_VARIABLE forward OUTPUT_QUIET ERROR_VARIABLE why)
-    if(forward)
-        execute_process(COMMAND ${GIT} -C ${SOURCE} apply --check -R ${patch}
-                        RESULT_VARIABLE planted OUTPUT_QUIET ERROR_QUIET)
-        if(planted)
-            get_filename_component(name ${patch} NAME)
-            string(APPEND stale "${name}: ${why}")
-        endif()
+    execute_process(COMMAND ${GIT} -C ${SOURCE} apply --cached --check ${patch}
+                    RESULT_VARIABLE failed OUTPUT_QUIET ERROR_VARIABLE why)
+    if(failed)
+        get_filename_component(name ${patch} NAME)
+        string(APPEND stale "${name}: ${why}")
     endif()
 endforeach()
 list(LENGTH patches count)
