@@ -7,12 +7,12 @@
 # Usage: [BUSY=N] tools/measure/time_limit.sh COMPARE [RUNS]
 #   COMPARE  the instrbench_compare to run (build/default/instrbench_compare)
 #   RUNS     runs of each case, one after the other (3)
-#   BUSY     busy loops kept running beside the runs, to contend for the processors (0); with
-#            them the default comparison is cut by its limit of 60 s, as on a busy host
+#   BUSY     busy loops kept running beside the runs, to contend for the processors as a busy
+#            host does (0)
 # Run it under taskset to keep it on the processors meant for timing (the busy loops too).
 set -eu
 if [ $# -lt 1 ]; then
-    sed -n '2,14p' "$0" >&2
+    sed -n '2,12p' "$0" >&2
     exit 1
 fi
 compare=$1
@@ -23,7 +23,12 @@ echo "# $compare, $runs runs a case"
 echo "# $(date -u '+%F %H:%M UTC'), load average$(uptime | sed 's/.*load average[s]*://')"
 echo "# processors allowed: $(nproc), busy loops beside the runs: $busy"
 pids=""
-trap 'for p in $pids; do kill "$p" 2>/dev/null || true; done' EXIT
+stop_busy() {
+    for pid in $pids; do
+        kill "$pid" 2>/dev/null || true
+    done
+}
+trap stop_busy EXIT
 b=0
 while [ "$b" -lt "$busy" ]; do
     sh -c 'while :; do :; done' &
