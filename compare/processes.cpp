@@ -178,8 +178,7 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
         std::chrono::steady_clock::time_point until;
         if (!short_.empty()) {
             if (extra >= 11 * options.processes || !startsInTime(now)) break;
-            until =
-                started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
+            until = stop;
         } else {
             const auto by = fewFigures() ? stop : budget;
             if (options.processesGiven || more >= 11 * options.processes ||
