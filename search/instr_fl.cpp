@@ -517,11 +517,106 @@ std::int32_t Grams(Walk& w, const char*& covered, std::size_t widenPer) {
     }
 }
 
-// The gram walk for the pattern's length: a gram a block from 24 bytes on, two from 15; -1 at once
-// for a shorter one. It asks the length itself: a test in its caller cost the 32-bit first walk
-// three instructions a trip in GCC (49 to 52), its registers allocated otherwise.
-INSTRFL_OUT_OF_LINE std::int32_t GramWalk(Walk& w, const char*& covered, std::size_t widenPer) {
+// A pattern of 16 bytes or more holds, 0 to 12 bytes past each start, one of the places 0, 13, 26,
+// 39 and 52 bytes into an aligned 64-byte group (the next group's 0 lies 12 past 52), with that
+// place's 4 bytes inside the pattern (12 + 4 <= 16). So a walk that asks of those five places
+// whether their 4 bytes are the pattern's at offset 0 to 12 meets every occurrence: five 32-bit
+// hashes a group where the 8-byte grams two a block take eight 64-bit ones.
+constexpr std::size_t WordGramPatternLength = 16;
+constexpr std::size_t WordGramOffsets = 13;
+constexpr std::size_t WordPlaces[5] = {0, 13, 26, 39, 52};
+
+// 4 bytes are as many values as 8 in an alphabet of 8 bytes or more: a pattern with fewer distinct
+// bytes among its first 16 (DNA's four letters) keeps the 8-byte grams.
+constexpr int WordGramAlphabet = 8;
+
+// The hash of the 4 bytes at `p` that indexes the gram table: 12 bits.
+inline unsigned WordHash(const char* p) {
+    std::uint32_t g;
+    std::memcpy(&g, p, 4);
+    return (g * 0x9E3779B1u) >> (32 - GramBits);
+}
+
+// The pattern's first 16 bytes hold `enough` distinct values or more.
+inline bool ManyBytes(const char* pattern, int enough) {
+    bool seen[256] = {};
+    int distinct = 0;
+    for (std::size_t i = 0; i < WordGramPatternLength; ++i) {
+        const unsigned char c = static_cast<unsigned char>(pattern[i]);
+        distinct += seen[c] ? 0 : 1;
+        seen[c] = true;
+    }
+    return distinct >= enough;
+}
+
+// The walk on 4-byte grams at the five places of each group: the starts before the first group's
+// reach (its place 0 serves those from 11 bytes before it on) by the pair `gap`, 16 at a time;
+// then a group at a time, its zero looked for in its four blocks at once beside the five hashes.
+// A place whose hash is in the table is compared with the grams from offset 12 down, so its starts
+// come in order. A 1-based position or 0; or -1 once more than one place in `widenPer` bytes had a
+// hash in the table, past a start of 16, with the starts before `covered` taken.
+std::int32_t WordGrams(Walk& w, const Filter<2>& gap, const char*& covered, std::size_t widenPer) {
+    const char* const pattern = w.pattern;
+    std::uint32_t grams[WordGramOffsets];
+    unsigned char table[1u << GramBits] = {};
+    for (std::size_t o = 0; o < WordGramOffsets; ++o) {
+        std::memcpy(&grams[o], pattern + o, 4);
+        table[WordHash(pattern + o)] = 1;
+    }
+    // The starts before the 11 bytes ahead of the first group are the pair's; a group's place 0
+    // takes offsets 0 to 11 alone, since the start 12 bytes before it is the place before's (52
+    // in the group before), or the pair's.
+    const char* const first = AlignDown64(covered + (WordGramOffsets - 1) + 63);
+    if (const std::int32_t result = Gap(w, gap, covered, first - (WordGramOffsets - 2));
+        result >= 0)
+        return result;
+    // No later start fits before a zero that lies before the group: each lies at most 12 bytes
+    // before it, and a match of 16 bytes or more runs past its start.
+    if (!Clear(w, first)) return 0;
+    const __m128i zero = _mm_setzero_si128();
+    std::size_t hits = 0;
+    for (const char* group = first;; group += 64) {
+        const __m128i least =
+            _mm_min_epu8(_mm_min_epu8(LoadAligned(group), LoadAligned(group + 16)),
+                         _mm_min_epu8(LoadAligned(group + 32), LoadAligned(group + 48)));
+        unsigned in = 0;
+        for (std::size_t place : WordPlaces)
+            in |= table[WordHash(group + place)];
+        const bool holdsZero = TopBits(_mm_cmpeq_epi8(least, zero)) != 0;
+        if ((in | static_cast<unsigned>(holdsZero)) == 0) continue;
+        Passed(w, group, group + 64, holdsZero);
+        for (std::size_t place : WordPlaces) {
+            const char* const at = group + place;
+            if (table[WordHash(at)] == 0) continue;
+            ++hits;
+            std::uint32_t g;
+            std::memcpy(&g, at, 4);
+            for (std::size_t o = place == 0 ? WordGramOffsets - 1 : WordGramOffsets; o-- > 0;) {
+                if (grams[o] != g) continue;
+                const std::int32_t result = Try(w, at - o);
+                if (result >= 0) return result;
+            }
+        }
+        if (holdsZero) return 0; // the group holds the zero: no read goes past it
+        if (widenPer != 0 && hits > static_cast<std::size_t>(group - first) / widenPer + 16) {
+            covered = group + WordPlaces[4] + 1; // every start up to the last place's
+            return -1;
+        }
+    }
+}
+
+// The gram walk for the pattern's length: a gram a block from 24 bytes on; from 16, 4-byte grams
+// five a group where the pattern's bytes are many, else, and from 15, two 8-byte grams a block; -1
+// at once for a shorter one. It asks the length itself: a test in its caller cost the 32-bit first
+// walk three instructions a trip in GCC (49 to 52), its registers allocated otherwise.
+INSTRFL_OUT_OF_LINE std::int32_t GramWalk(Walk& w, const Filter<2>& pair, const char*& covered,
+                                          std::size_t widenPer) {
     if (w.length >= GramPatternLength) return Grams<16>(w, covered, widenPer);
+    if (w.length >= WordGramPatternLength && ManyBytes(w.pattern, WordGramAlphabet)) {
+        // A text that repeats 4-byte strings (prose's words) crowds them: its 8-byte grams go on.
+        if (const std::int32_t result = WordGrams(w, pair, covered, widenPer); result >= 0)
+            return result;
+    }
     if (w.length >= HalfGramPatternLength) return Grams<8>(w, covered, widenPer);
     return -1;
 }
@@ -551,7 +646,7 @@ INSTRFL_OUT_OF_LINE std::int32_t SixBytes(Walk& w, const std::size_t (&at)[6],
 #define INSTRFL_WIDENED
 #endif
 INSTRFL_WIDENED std::int32_t Widened(Walk& w, const Filter<2>& pair, const char*& covered) {
-    if (const std::int32_t result = GramWalk(w, covered, 256); result >= 0) return result;
+    if (const std::int32_t result = GramWalk(w, pair, covered, 256); result >= 0) return result;
     if (w.length > 2 && w.misses[0] != nullptr) {
         const std::size_t three[3] = {pair.at[0], pair.at[1],
                                       FirstDifference(w.misses[0], w.pattern)};

@@ -657,6 +657,57 @@ TEST(InstrFL, TheWalkAtTwoGramsABlockTakesTheStartsBeforeItsFirstBlock) {
     }
 }
 
+// Hex digits, where the pair crowds and a pattern of 16 to 23 bytes with many distinct bytes goes
+// on by its 4-byte grams at five places a group: a match at each of the 64 places a group can
+// start it, at four placements of the text; the pattern again one to 12 bytes on (the first is the
+// answer; at 12, places 52 and 64 both serve the second); the match at each of 2500 starts about
+// where the pair hands over, so that some lie before the walk's first group.
+TEST(InstrFL, TheWalkOnFourByteGramsFindsEveryStartInItsGroup) {
+    std::mt19937 random(16);
+    const char* const digits = "0123456789abcdef";
+    for (const Bytes pattern : {"9c04e1fa3b7d5268", "e1fa3b7d52689c04e1f"}) {
+        const Bytes before = Without(pattern, digits, 9000, random);
+        const Bytes after = Without(pattern, digits, 300, random);
+        PlacedText placed(pattern, 0);
+        for (std::size_t shift = 0; shift < 64; ++shift) {
+            for (std::size_t again : {std::size_t{1}, std::size_t{12}, pattern.size()}) {
+                const Bytes text =
+                    before.substr(0, 9000 - shift) + pattern.substr(0, again) + pattern + after;
+                for (std::size_t offset = 0; offset < 64; offset += 21) {
+                    LineText source(text, offset);
+                    ASSERT_EQ(InstrFL(1, source.get(), placed.get(), 0), Model(text, pattern))
+                        << pattern << " at " << 9000 - shift << " again " << again << " offset "
+                        << offset;
+                }
+            }
+        }
+        LineText absent(before + after, 3);
+        EXPECT_EQ(InstrFL(1, absent.get(), placed.get(), 0), 0) << pattern;
+        for (std::size_t offset : {0, 7, 40})
+            for (std::size_t at = 6000; at < 8500; ++at) {
+                Bytes text = before;
+                text.replace(at, pattern.size(), pattern);
+                LineText source(text, offset);
+                ASSERT_EQ(InstrFL(1, source.get(), placed.get(), 0), Model(text, pattern))
+                    << pattern << " at " << at << " offset " << offset;
+            }
+    }
+    // A stretch that repeats the pattern's 4-byte strings, after the pair has crowded: the walk
+    // hands over to the 8-byte grams, which take every start from the group it stopped in.
+    const Bytes pattern = "3b7d52689c04e1fa";
+    Bytes repeats = Without(pattern, digits, 16000, random);
+    for (int i = 0; i < 800; ++i)
+        repeats += "3b7d" + Bytes(1, digits[random() % 16]) + "9c04";
+    PlacedText placed(pattern, 0);
+    for (std::size_t at = 0; at < 3000; ++at) {
+        Bytes text = repeats;
+        text.replace(16000 + at, pattern.size(), pattern);
+        PlacedText source(text, 5);
+        ASSERT_EQ(InstrFL(1, source.get(), placed.get(), 0), Model(text, pattern))
+            << "the match " << at << " bytes into the repeats";
+    }
+}
+
 // The gram walk up to a zero at every position of the last 64-byte group, with a guard page
 // right after the group: it reads the group whole and not a byte past it, and finds a match
 // that ends at the zero.
@@ -664,11 +715,17 @@ TEST(InstrFL, TheGramWalkReadsNothingPastTheZerosGroup) {
     const ReadContract& contract = InstrFLContract();
     GuardedRegion region, patternRegion;
     std::mt19937 random(64);
-    // 32 bytes, a gram a block; 16, two a block.
-    for (const Bytes pattern : {"TTGACCGTAGGATTACAGGCATCAGTTGACCA", "TTGACCGTAGGATTAC"}) {
+    // 32 bytes, a gram a block; 16, two a block; 16 hex digits, 4-byte grams five a group.
+    const struct {
+        Bytes pattern;
+        const char* alphabet;
+    } cases[] = {{"TTGACCGTAGGATTACAGGCATCAGTTGACCA", "ACGT"},
+                 {"TTGACCGTAGGATTAC", "ACGT"},
+                 {"9c04e1fa3b7d5268", "0123456789abcdef"}};
+    for (const auto& [pattern, alphabet] : cases) {
         const char* placedPattern =
             patternRegion.PlaceAtEnd(pattern, ReadableAfterPatternZero(contract, pattern.size()));
-        const Bytes dna = Without(pattern, "ACGT", 8000, random);
+        const Bytes dna = Without(pattern, alphabet, 8000, random);
         for (std::size_t cut = 0; cut < 64; ++cut) {
             // Ending in the pattern less its last byte, or in the pattern itself.
             for (std::size_t part : {pattern.size() - 1, pattern.size()}) {
@@ -680,6 +737,28 @@ TEST(InstrFL, TheGramWalkReadsNothingPastTheZerosGroup) {
                     ASSERT_EQ(InstrFL(1, source, placedPattern, 0), Model(text, pattern))
                         << pattern << " cut " << cut << " part " << part << " slack " << slack;
                 }
+            }
+        }
+    }
+    // A walk handed over just before the zero, so that the zero lies before the next walk's first
+    // group: the pattern with a middle byte changed, repeated (a candidate that fails every 16
+    // bytes, so the first walk, the pair and the grams each crowd in turn), cut at every length
+    // up to 3 KiB. The pair of the third, its rarest digits, ends 11 bytes into it, so the pair's
+    // last group ends more than a group before the grams' first.
+    for (const Bytes pattern : {"9c04e1fa3b7d5268", "TTGACCGTAGGATTAC", "9c04e1fa3b7dcafe"}) {
+        const char* placedPattern =
+            patternRegion.PlaceAtEnd(pattern, ReadableAfterPatternZero(contract, pattern.size()));
+        Bytes miss = pattern;
+        miss[6] = miss[6] == '0' ? '1' : '0';
+        Bytes periodic;
+        while (periodic.size() < 3072)
+            periodic += miss;
+        for (std::size_t length = 1000; length <= periodic.size(); ++length) {
+            const Bytes text = periodic.substr(0, length);
+            for (std::size_t slack : {std::size_t{0}, std::size_t{31}, std::size_t{63}}) {
+                char* source = region.PlaceAtEnd(text, slack);
+                ASSERT_EQ(InstrFL(1, source, placedPattern, 0), 0)
+                    << pattern << " length " << length << " slack " << slack;
             }
         }
     }

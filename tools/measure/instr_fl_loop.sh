@@ -1,7 +1,7 @@
 #!/bin/sh
 # InstrFL's group walk as each compiler emits it: search/instr_fl.cpp compiled alone with g++
 # and clang++ at the Release build's -O3 (64-bit, and -m32 -msse2 for the 32-bit build), and of
-# each Stage<N> (or InstrFL, Widened, SixBytes, OneByte and GramWalk, where they are inlined) the
+# each Stage<N> (or InstrFL, Widened, SixBytes, OneByte, GramWalk and WordGrams, where they are inlined) the
 # group loops: from a backward jump's target to the first conditional jump, with 4 pminub or more
 # (GramWalk's 3), and the lines that bring a forward exit back to it.
 # Usage: tools/measure/instr_fl_loop.sh  (prints; docs/tuning.md quotes it)
@@ -30,7 +30,7 @@ for line in open(sys.argv[1]):
         continue
     m = re.match(r"^\s*([0-9a-f]+):\s+(.*)$", line.rstrip())
     if m and ("Stage<" in func or func.startswith("InstrFL") or
-              re.search(r"::(Widened|SixBytes|OneByte|GramWalk|Grams<[0-9]+u?l?>)\(", func)):
+              re.search(r"::(Widened|SixBytes|OneByte|GramWalk|WordGrams|Grams<[0-9]+u?l?>)\(", func)):
         code.append((func, int(m.group(1), 16), m.group(2)))
 seen = set()
 index = {(c[0], c[1]): k for k, c in enumerate(code)}
@@ -58,7 +58,7 @@ for k, (func, at, text) in enumerate(code):
         if back is not None and 0 <= k - back < 8:
             tail = code[back:k + 1]
     stage = re.search(r"Stage<(\d)>", func)
-    own = re.search(r"::(Widened|SixBytes|OneByte|GramWalk|Grams<[0-9]+u?l?>)\(", func)
+    own = re.search(r"::(Widened|SixBytes|OneByte|GramWalk|WordGrams|Grams<[0-9]+u?l?>)\(", func)
     name = (stage.group(0) if stage else
             own.group(1) + " (its Stage calls inlined)" if own else
             "InstrFL (its Stage calls inlined)")
