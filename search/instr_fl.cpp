@@ -526,8 +526,9 @@ constexpr std::size_t WordGramPatternLength = 16;
 constexpr std::size_t WordGramOffsets = 13;
 constexpr std::size_t WordPlaces[5] = {0, 13, 26, 39, 52};
 
-// 4 bytes are as many values as 8 in an alphabet of 8 bytes or more: a pattern with fewer distinct
-// bytes among its first 16 (DNA's four letters) keeps the 8-byte grams.
+// In an alphabet of 8 bytes or more, 4 bytes take 4096 values or more, as many as the table has
+// hashes; in DNA's four letters they take 256, and one place in 20 would hold one of the pattern's
+// 13 grams. A pattern with fewer distinct bytes among its first 16 keeps the 8-byte grams.
 constexpr int WordGramAlphabet = 8;
 
 // The hash of the 4 bytes at `p` that indexes the gram table: 12 bits.
