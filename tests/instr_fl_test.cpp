@@ -659,9 +659,9 @@ TEST(InstrFL, TheWalkAtTwoGramsABlockTakesTheStartsBeforeItsFirstBlock) {
 
 // Hex digits, where the pair crowds and a pattern of 16 to 23 bytes with many distinct bytes goes
 // on by its 4-byte grams at five places a group: a match at each of the 64 places a group can
-// start it, at four placements of the text; the pattern again one to 12 bytes on (the first is the
-// answer; at 12, places 52 and 64 both serve the second); the match at each of 2500 starts about
-// where the pair hands over, so that some lie before the walk's first group.
+// start it, at three placements of the text, right after a near miss of its first 1 or 12 bytes
+// or after a whole copy (which is the answer); the match at each of 2500 starts about where the
+// pair hands over, so that some lie before the walk's first group.
 TEST(InstrFL, TheWalkOnFourByteGramsFindsEveryStartInItsGroup) {
     std::mt19937 random(16);
     const char* const digits = "0123456789abcdef";
@@ -743,8 +743,8 @@ TEST(InstrFL, TheGramWalkReadsNothingPastTheZerosGroup) {
     // A walk handed over just before the zero, so that the zero lies before the next walk's first
     // group: the pattern with a middle byte changed, repeated (a candidate that fails every 16
     // bytes, so the first walk, the pair and the grams each crowd in turn), cut at every length
-    // up to 3 KiB. The pair of the third, its rarest digits, ends 11 bytes into it, so the pair's
-    // last group ends more than a group before the grams' first.
+    // up to 3 KiB. The pair of the third, its rarest digits, ends 11 bytes into it, so the grams'
+    // first group lies two past the pair's last, and the zero can lie in the one between.
     for (const Bytes pattern : {"9c04e1fa3b7d5268", "TTGACCGTAGGATTAC", "9c04e1fa3b7dcafe"}) {
         const char* placedPattern =
             patternRegion.PlaceAtEnd(pattern, ReadableAfterPatternZero(contract, pattern.size()));
