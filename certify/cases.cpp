@@ -115,9 +115,178 @@ std::string FlawedCrowd(const std::string& unit, std::size_t count, std::size_t 
     return text;
 }
 
+// The drawn texts' alphabets, from few bytes to all: DNA's letters, hex digits, lower-case
+// letters and the space, printable ASCII, the bytes 0x80 to 0xFF (UTF-8's lead and continuation
+// bytes among them), and every byte but the zero.
+constexpr std::size_t DrawnAlphabets = 6;
+const char* const DrawnAlphabetNames[DrawnAlphabets] = {
+    "DNA", "hex digits", "letters and space", "printable ASCII", "high bytes", "every byte"};
+
+std::string DrawnAlphabet(std::size_t kind) {
+    switch (kind) {
+    case 0:
+        return "ACGT";
+    case 1:
+        return "0123456789abcdef";
+    case 2:
+        return "abcdefghijklmnopqrstuvwxyz ";
+    }
+    const int first = kind == 3 ? ' ' : kind == 4 ? 0x80 : 1, last = kind == 3 ? '~' : 0xFF;
+    std::string bytes;
+    for (int c = first; c <= last; ++c)
+        bytes += static_cast<char>(c);
+    return bytes;
+}
+
+// The lengths where a routine's ways of filtering and verifying change (a byte, a pair, words,
+// 16-byte chunks, grams of 4 and 8 bytes), drawn three times in four; else 2 to 300 bytes.
+const std::size_t DrawnLengths[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  12, 15, 16, 17,
+                                    19, 20, 23, 24, 25, 31, 32, 33, 40, 48, 64, 65, 100};
+
+// Each occurrence of `pattern` in `text` made a near miss: a byte in its middle made the
+// alphabet's next. Overlapping near misses can make the pattern (the second restores the first's
+// changed byte), and so can pieces end to end: a case's planted match is then its first.
+void BreakMatches(std::string& text, const std::string& pattern, const std::string& alphabet) {
+    for (std::size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern)) {
+        char& c = text[at + pattern.size() / 2];
+        c = alphabet[(alphabet.find(c) + 1) % alphabet.size()];
+    }
+}
+
+// A drawn text of 4.5 to 24.5 KiB without a planted match (and, for a pattern of 8 bytes or more,
+// without a match), its pattern, and what they hold, from the draw `random` stands at. Near misses
+// (the pattern with a byte or two changed) at one of five densities crowd a filter on any few of
+// its bytes, more or less; a stretch of the pattern's short pieces (2 to 8 bytes each, a drawn byte
+// between) repeats its grams without its whole, which crowds a walk on grams.
+struct DrawnBase {
+    std::string text, pattern, what;
+};
+
+DrawnBase DrawBase(Random& random, std::size_t kind) {
+    const std::string alphabet = DrawnAlphabet(kind);
+    const auto drawn = [&] { return alphabet[random.Below(alphabet.size())]; };
+    DrawnBase d;
+    d.text.resize(4608 + random.Below(20 * 1024));
+    for (char& c : d.text)
+        c = drawn();
+    const std::size_t m = random.Below(4) != 0 ? DrawnLengths[random.Below(std::size(DrawnLengths))]
+                                               : 2 + random.Below(299);
+    d.pattern.resize(m);
+    for (char& c : d.pattern)
+        c = drawn();
+    const std::size_t n = d.text.size();
+    d.what =
+        std::string(DrawnAlphabetNames[kind]) + ", a pattern of " + std::to_string(m) + " bytes";
+    constexpr std::size_t Spacings[] = {0, 4096, 512, 128, 32};
+    const std::size_t spacing = Spacings[random.Below(std::size(Spacings))];
+    if (spacing != 0) {
+        for (std::size_t count = n / spacing; count > 0; --count) {
+            std::string miss = d.pattern;
+            for (std::size_t k = 1 + random.Below(2); k > 0; --k) {
+                const std::size_t at = random.Below(m);
+                char other = drawn();
+                while (other == d.pattern[at])
+                    other = drawn();
+                miss[at] = other;
+            }
+            d.text.replace(random.Below(n - m + 1), m, miss);
+        }
+        d.what += ", a near miss in every " + std::to_string(spacing) + " bytes";
+    }
+    if (m >= 4 && random.Below(3) == 0) {
+        const std::size_t length = 512 + random.Below(4096), at = random.Below(n - length);
+        std::string stretch;
+        while (stretch.size() < length) {
+            const std::size_t piece = 2 + random.Below(std::min<std::size_t>(7, m - 1));
+            stretch += d.pattern.substr(random.Below(m - piece + 1), piece);
+            stretch += drawn();
+        }
+        d.text.replace(at, length, stretch, 0, length);
+        d.what +=
+            ", its pieces over bytes " + std::to_string(at) + " to " + std::to_string(at + length);
+    }
+    if (m >= 8) BreakMatches(d.text, d.pattern, alphabet);
+    return d;
+}
+
+// A text that crowds a filter's walks in turn, from a little before the end of the first 4 KiB:
+// drawn bytes, then 20 near misses of the pattern a byte changed, each 0 to 8 bytes after the
+// last (a filter on a few of the pattern's bytes crowds), then 1 KiB of the pattern's pieces, 8
+// bytes to one less than the pattern each, end to end (grams of it crowd, up to 8 bytes), then
+// 256 drawn bytes. Patterns of 12 to 40 bytes, where walks on grams of 4 and 8 bytes serve.
+constexpr std::size_t SweepFrom = 4096 - 128, SweepPieces = 1024;
+
+DrawnBase DrawSweepBase(Random& random, std::size_t index) {
+    const std::string alphabet = DrawnAlphabet(index % DrawnAlphabets);
+    const auto drawn = [&] { return alphabet[random.Below(alphabet.size())]; };
+    constexpr std::size_t Lengths[] = {12, 15, 16, 20, 23, 24, 40};
+    DrawnBase d;
+    d.pattern.resize(Lengths[index % std::size(Lengths)]);
+    for (char& c : d.pattern)
+        c = drawn();
+    const std::size_t m = d.pattern.size();
+    std::string misses;
+    for (int k = 0; k < 20; ++k) {
+        std::string miss = d.pattern;
+        const std::size_t at = random.Below(m);
+        char other = drawn();
+        while (other == d.pattern[at])
+            other = drawn();
+        miss[at] = other;
+        misses += miss;
+        for (std::size_t more = random.Below(9); more > 0; --more)
+            misses += drawn();
+    }
+    std::string pieces;
+    while (pieces.size() < SweepPieces) {
+        const std::size_t piece = 8 + random.Below(m - 8);
+        pieces += d.pattern.substr(random.Below(m - piece + 1), piece);
+    }
+    pieces.resize(SweepPieces);
+    d.text.resize(SweepFrom);
+    for (char& c : d.text)
+        c = drawn();
+    d.text += misses + pieces;
+    for (int k = 0; k < 256; ++k)
+        d.text += drawn();
+    BreakMatches(d.text, d.pattern, alphabet); // each sweep case's planted match is its first
+    d.what = std::string(DrawnAlphabetNames[index % DrawnAlphabets]) + ", a pattern of " +
+             std::to_string(m) + " bytes, 20 near misses from " + std::to_string(SweepFrom) +
+             ", its pieces from " + std::to_string(SweepFrom + misses.size()) + " to " +
+             std::to_string(SweepFrom + misses.size() + SweepPieces);
+    return d;
+}
+
+// The seeds of the drawn texts: DrawBase's tagged "DR", DrawSweepBase's "SW", the draw's index
+// in the low bits.
+constexpr std::uint64_t DrawnTag = 0x4452000000000000ull, SweepTag = 0x5357000000000000ull;
+
+DrawnBase DrawnText(std::uint64_t seed) {
+    Random random{seed};
+    const std::size_t index = static_cast<std::size_t>(seed & 0xFFFFFFFFull);
+    return (seed & 0xFFFF000000000000ull) == SweepTag ? DrawSweepBase(random, index)
+                                                      : DrawBase(random, index % DrawnAlphabets);
+}
+
 } // namespace
 
 std::string TextOf(const Case& c) {
+    if (c.drawnSeed != 0) {
+        // A sweep's cases come one after another from one seed: drawn once for all of them.
+        static std::uint64_t lastSeed = 0;
+        static std::string last;
+        if (c.drawnSeed != lastSeed) {
+            last = DrawnText(c.drawnSeed).text;
+            lastSeed = c.drawnSeed;
+        }
+        std::string text = last;
+        if (c.matchAt != std::string::npos) {
+            text.resize(std::max(text.size(), c.matchAt + c.pattern.size()));
+            text.replace(c.matchAt, c.pattern.size(), c.pattern);
+        }
+        if (c.drawnLength != 0) text.resize(c.drawnLength);
+        return text;
+    }
     if (c.longLength == 0) return c.text;
     std::string text =
         c.flawsWithin != 0
@@ -463,6 +632,86 @@ struct StageBuilder {
         cases.push_back(std::move(c));
     }
 
+    // A case of the drawn text from `seed`, with the pattern at `matchAt` (npos: none planted)
+    // and cut to `length` bytes (0: not cut).
+    void AddDrawn(std::string label, std::uint64_t seed, const std::string& pattern,
+                  std::size_t matchAt, std::size_t length = 0, bool sweep = false) {
+        if (!Admits(subject.contract, pattern.size())) return;
+        Case c = Make(std::move(label), {}, pattern);
+        c.drawnSeed = seed;
+        c.matchAt = matchAt;
+        c.drawnLength = length;
+        c.sweep = sweep;
+        c.family = family;
+        cases.push_back(std::move(c));
+    }
+
+    // Drawn texts, each from a fixed seed of its own, so the cases are the same in every run:
+    // the match at a drawn place (past the first 4 KiB three times in four), ending at the
+    // text's end, the pattern less its last byte at the end, or none planted; texts with the
+    // match at each of 64 starts in a row past the first 4 KiB, one start in each place of a
+    // 64-byte group; and texts that crowd a walk and then the next (DrawSweepBase), with the
+    // match at every start from before the first crowd to past the last, so that some start
+    // lies at each place where one walk hands over to the next.
+    void Drawn() {
+        constexpr std::size_t npos = std::string::npos;
+        for (std::size_t index = 0; index < 1536; ++index) {
+            const std::uint64_t seed = DrawnTag + index;
+            const DrawnBase d = DrawnText(seed);
+            Random random{~seed}; // where the match goes
+            const std::size_t n = d.text.size(), m = d.pattern.size();
+            const std::size_t at = random.Below(4) != 0 ? 4096 + random.Below(n - m - 4096 + 1)
+                                                        : random.Below(n - m + 1);
+            const std::string label = "drawn text " + std::to_string(index) + ": " + d.what;
+            switch (random.Below(8)) {
+            case 5:
+                AddDrawn(label + ", the match at its end, " + std::to_string(at), seed, d.pattern,
+                         at, at + m);
+                break;
+            case 6:
+                AddDrawn(label + ", the pattern less its last byte at its end, " +
+                             std::to_string(at),
+                         seed, d.pattern, at, at + m - 1);
+                break;
+            case 7:
+                AddDrawn(label + ", no match planted, " + std::to_string(n) + " bytes", seed,
+                         d.pattern, npos);
+                break;
+            default:
+                AddDrawn(label + ", the match at " + std::to_string(at) + " of " +
+                             std::to_string(n) + " bytes",
+                         seed, d.pattern, at);
+            }
+        }
+        for (std::size_t index = 0; index < 48; ++index) {
+            const std::uint64_t seed = DrawnTag + 0x10000 + index;
+            const DrawnBase d = DrawnText(seed);
+            Random random{~seed};
+            const std::size_t n = d.text.size(), m = d.pattern.size();
+            const std::size_t first = 4096 + random.Below(n - m - 4096 - 64 + 1);
+            for (std::size_t at = first; at < first + 64; ++at)
+                AddDrawn("drawn window " + std::to_string(index) + ": " + d.what +
+                             ", the match at " + std::to_string(at) + " of " + std::to_string(n) +
+                             " bytes",
+                         seed, d.pattern, at);
+        }
+        for (std::size_t index = 0; index < 35; ++index) {
+            const std::uint64_t seed = SweepTag + index;
+            const DrawnBase d = DrawnText(seed);
+            const std::size_t m = d.pattern.size();
+            for (std::size_t at = SweepFrom - 64; at + m <= d.text.size() - 192; ++at)
+                AddDrawn("drawn sweep " + std::to_string(index) + ": " + d.what +
+                             ", the match at " + std::to_string(at),
+                         seed, d.pattern, at, 0, true);
+            // No match, the text cut at every length through the near misses: the zero lies
+            // wherever a walk hands over to the next, before its first group or in it.
+            for (std::size_t length = SweepFrom; length <= SweepFrom + 20 * (m + 8) + 128; ++length)
+                AddDrawn("drawn sweep " + std::to_string(index) + ": " + d.what + ", cut to " +
+                             std::to_string(length) + " bytes",
+                         seed, d.pattern, npos, length, true);
+        }
+    }
+
     // Crowds of `piece` bytes, each followed by `gap` spacer bytes: with the match after
     // 0, 1, 2, ... of them (and a few bytes more of crowd, a different number each time), up to
     // 4 KiB of text; and the whole of it with no match.
@@ -574,6 +823,8 @@ const char* StageFamilyName(StageFamily family) {
         return "fallback tail";
     case StageFamily::PastSixteenMiB:
         return "past 16 MiB after the fallback";
+    case StageFamily::DrawnTexts:
+        return "drawn texts";
     }
     return "?";
 }
@@ -643,6 +894,9 @@ std::vector<Case> StageCases(const Subject& subject) {
                 build.AddFlawed(shape, M16 + 75 + shape.length + 16, M16 + 75);
             break;
         }
+        case StageFamily::DrawnTexts:
+            build.Drawn();
+            break;
         }
     }
     return cases;

@@ -48,6 +48,13 @@ struct Case {
     std::size_t flawsWithin = 0;
     // For a case of the stages check: the index of its family in StageFamilies(), else -1.
     int family = -1;
+    // Not 0: a drawn text of the stages check, drawn again from this seed, with the pattern
+    // written at `matchAt` unless that is npos, then cut to `drawnLength` bytes (0: not cut).
+    // Tried at two text alignments, as the long texts are; at one where `sweep` says it is one
+    // of a sweep over starts or lengths, whose next case takes another.
+    std::uint64_t drawnSeed = 0;
+    std::size_t drawnLength = 0;
+    bool sweep = false;
 };
 
 // The case's text: `text`, or the long text it stands for.

@@ -478,8 +478,8 @@ void Stages(const Subject& subject) {
         const Case& c = cases[k];
         if (Given.caseIndex >= 0 && static_cast<std::int64_t>(k) != Given.caseIndex) continue;
         for (std::size_t a = 0; a < 16; ++a) {
-            if (c.longLength > 0 && a != (k * 5) % 16 &&
-                (c.longLength > (std::size_t{1} << 24) || a != (k * 5 + 9) % 16))
+            if ((c.longLength > 0 || c.drawnSeed != 0) && a != (k * 5) % 16 &&
+                (c.longLength > (std::size_t{1} << 24) || c.sweep || a != (k * 5 + 9) % 16))
                 continue;
             const std::size_t b = (a * 7 + k) % 16;
             if (!Wanted(static_cast<int>(a), Given.textAlignment) ||
@@ -499,8 +499,8 @@ void Stages(const Subject& subject) {
         summary += (f == 0 ? "" : ", ") + std::to_string(perFamily[f]) + " " +
                    StageFamilyName(families[f]);
     Summary(summary +
-            " x text +0..15 x back and front page (beyond 64 KiB at 2 alignments, beyond 16 MiB "
-            "at 1, front only): " +
+            " x text +0..15 x back and front page (drawn texts at 2 alignments; beyond 64 KiB at "
+            "2, beyond 16 MiB at 1, front only): " +
             std::to_string(calls) + " calls");
 }
 

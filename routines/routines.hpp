@@ -114,14 +114,19 @@ enum class StageFamily : std::uint8_t {
     // The budget spent, then a match (or none) across and beyond 16 MiB, in runs and in flawed
     // crowds.
     PastSixteenMiB,
+    // Texts of 4 to 24 KiB drawn from alphabets of 4 to 255 bytes (DNA's letters, hex digits,
+    // letters, punctuation, high bytes), with near misses of the pattern and stretches of its
+    // short pieces planted at a density drawn for each text: the stages that a filter widens to
+    // in ordinary text past its first few KiB (a walk on grams, say), each entered and left
+    // where the text makes it, with the match at a drawn place, at each of 64 starts in a row,
+    // at the text's end, or nowhere.
+    DrawnTexts,
 };
 
 // Every family, for an entry that wants them all.
 inline constexpr StageFamily AllStageFamilies[] = {
-    StageFamily::CrowdedCandidates,
-    StageFamily::BudgetSpent,
-    StageFamily::FallbackTail,
-    StageFamily::PastSixteenMiB,
+    StageFamily::CrowdedCandidates, StageFamily::BudgetSpent, StageFamily::FallbackTail,
+    StageFamily::PastSixteenMiB,    StageFamily::DrawnTexts,
 };
 
 struct StageCases {

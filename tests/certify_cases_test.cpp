@@ -1,12 +1,17 @@
 // The certificate's flawed crowds (certify/cases.hpp): long texts that spend a filtered search's
 // verification budget whichever of the pattern's bytes its filter picks, with the pattern only
-// where the case puts it.
+// where the case puts it. And its drawn texts, drawn again the same from each case, with the
+// first match where the case says.
 #include "certify/cases.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +80,53 @@ TEST(FlawedCrowd, WhicheverFourBytesAFilterPicksMostOfTheCrowdPassesIt) {
                     }
         EXPECT_GT(2 * fewest, starts) << unit << ": " << fewest << " of " << starts;
     }
+}
+
+// The stages check's drawn texts for an entry that names them alone: cases rebuilt from their
+// seeds (a replay of case K draws its text again), each holding its pattern first where the
+// case puts it, so a sweep over starts tries every start as the first match.
+std::vector<Case> DrawnCases() {
+    static const StageFamily drawn[] = {StageFamily::DrawnTexts};
+    static const RoutineEntry entry{
+        .name = "Drawn", .search = nullptr, .model = nullptr, .stages = {.families = drawn}};
+    return StageCases({entry.name, entry.contract, &entry});
+}
+
+TEST(DrawnTexts, HoldTheirPatternFirstWhereTheCasePutsIt) {
+    const std::vector<Case> cases = DrawnCases();
+    ASSERT_FALSE(cases.empty());
+    std::map<std::uint64_t, std::size_t> sweeps; // a sweep's cases, by seed
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        ASSERT_NE(c.drawnSeed, 0u) << c.label;
+        const std::string text = TextOf(c);
+        EXPECT_EQ(text.size(),
+                  c.drawnLength != 0 ? c.drawnLength : std::max(text.size(), std::size_t{4608}))
+            << c.label;
+        if (c.sweep) ++sweeps[c.drawnSeed];
+        // Drawn again, the same bytes, whichever case came before.
+        if (k % 997 == 0) {
+            const Case& other = cases[(k * 7919) % cases.size()];
+            (void)TextOf(other);
+            EXPECT_EQ(TextOf(c), text) << c.label;
+        }
+        // The first match is the planted one, or one that the planted copy makes with the bytes
+        // before it (a piece of the pattern less its last byte, then the copy); a pattern of
+        // fewer than 8 bytes may also occur by chance.
+        const std::size_t m = c.pattern.size(), first = text.find(c.pattern);
+        if (m < 8 && !c.sweep) continue;
+        if (c.matchAt != std::string::npos && c.matchAt + m <= text.size()) {
+            ASSERT_EQ(text.compare(c.matchAt, m, c.pattern), 0) << c.label;
+            EXPECT_LE(first, c.matchAt) << c.label;
+            EXPECT_GT(first + m, c.matchAt) << c.label;
+        } else {
+            EXPECT_EQ(first, std::string::npos) << c.label;
+        }
+    }
+    // Each sweep goes over more than a thousand starts and lengths in a row.
+    EXPECT_GE(sweeps.size(), std::size_t{30});
+    for (const auto& [seed, count] : sweeps)
+        EXPECT_GT(count, std::size_t{1000}) << std::hex << seed;
 }
 
 } // namespace
