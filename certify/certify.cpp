@@ -464,9 +464,9 @@ void EmptyPattern(const Subject& subject) {
             std::to_string(calls) + " calls");
 }
 
-// The stage families the entry names, each case at every text alignment (those beyond 64 KiB
-// at two, beyond 16 MiB at one), the pattern's alignment, the trap and the page varied with
-// them.
+// The stage families the entry names, each case at every text alignment (the drawn texts and
+// those beyond 64 KiB at two, a sweep's drawn texts and those beyond 16 MiB at one), the
+// pattern's alignment, the trap and the page varied with them.
 void Stages(const Subject& subject) {
     const std::span<const StageFamily> families = StageFamilies(subject);
     const std::vector<Case> cases = StageCases(subject);
@@ -499,8 +499,8 @@ void Stages(const Subject& subject) {
         summary += (f == 0 ? "" : ", ") + std::to_string(perFamily[f]) + " " +
                    StageFamilyName(families[f]);
     Summary(summary +
-            " x text +0..15 x back and front page (drawn texts at 2 alignments; beyond 64 KiB at "
-            "2, beyond 16 MiB at 1, front only): " +
+            " x text +0..15 x back and front page (drawn texts at 2 alignments, a sweep's at 1; "
+            "beyond 64 KiB at 2, beyond 16 MiB at 1, front only): " +
             std::to_string(calls) + " calls");
 }
 
