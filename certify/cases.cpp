@@ -153,11 +153,26 @@ void BreakMatches(std::string& text, const std::string& pattern, const std::stri
     }
 }
 
+// `pattern` with `changes` bytes at drawn places (the same one twice, maybe) made another byte of
+// `alphabet`.
+std::string NearMiss(const std::string& pattern, std::size_t changes, Random& random,
+                     const std::string& alphabet) {
+    std::string miss = pattern;
+    for (; changes > 0; --changes) {
+        const std::size_t at = random.Below(pattern.size());
+        char other = alphabet[random.Below(alphabet.size())];
+        while (other == pattern[at])
+            other = alphabet[random.Below(alphabet.size())];
+        miss[at] = other;
+    }
+    return miss;
+}
+
 // A drawn text of 4.5 to 24.5 KiB without a planted match (and, for a pattern of 8 bytes or more,
 // without a match), its pattern, and what they hold, from the draw `random` stands at. Near misses
 // (the pattern with a byte or two changed) at one of five densities crowd a filter on any few of
-// its bytes, more or less; a stretch of the pattern's short pieces (2 to 8 bytes each, a drawn byte
-// between) repeats its grams without its whole, which crowds a walk on grams.
+// its bytes, more or less; a stretch of the pattern's short pieces (2 to 8 bytes each, no longer
+// than the pattern, a drawn byte between) repeats its grams, which crowds a walk on grams.
 struct DrawnBase {
     std::string text, pattern, what;
 };
@@ -181,14 +196,7 @@ DrawnBase DrawBase(Random& random, std::size_t kind) {
     const std::size_t spacing = Spacings[random.Below(std::size(Spacings))];
     if (spacing != 0) {
         for (std::size_t count = n / spacing; count > 0; --count) {
-            std::string miss = d.pattern;
-            for (std::size_t k = 1 + random.Below(2); k > 0; --k) {
-                const std::size_t at = random.Below(m);
-                char other = drawn();
-                while (other == d.pattern[at])
-                    other = drawn();
-                miss[at] = other;
-            }
+            const std::string miss = NearMiss(d.pattern, 1 + random.Below(2), random, alphabet);
             d.text.replace(random.Below(n - m + 1), m, miss);
         }
         d.what += ", a near miss in every " + std::to_string(spacing) + " bytes";
@@ -227,13 +235,7 @@ DrawnBase DrawSweepBase(Random& random, std::size_t index) {
     const std::size_t m = d.pattern.size();
     std::string misses;
     for (int k = 0; k < 20; ++k) {
-        std::string miss = d.pattern;
-        const std::size_t at = random.Below(m);
-        char other = drawn();
-        while (other == d.pattern[at])
-            other = drawn();
-        miss[at] = other;
-        misses += miss;
+        misses += NearMiss(d.pattern, 1, random, alphabet);
         for (std::size_t more = random.Below(9); more > 0; --more)
             misses += drawn();
     }
@@ -280,10 +282,7 @@ std::string TextOf(const Case& c) {
             lastSeed = c.drawnSeed;
         }
         std::string text = last;
-        if (c.matchAt != std::string::npos) {
-            text.resize(std::max(text.size(), c.matchAt + c.pattern.size()));
-            text.replace(c.matchAt, c.pattern.size(), c.pattern);
-        }
+        if (c.matchAt != std::string::npos) text.replace(c.matchAt, c.pattern.size(), c.pattern);
         if (c.drawnLength != 0) text.resize(c.drawnLength);
         return text;
     }
