@@ -824,10 +824,30 @@ std::int32_t FirstWalk(Walk& w, const char*& covered) {
     // Then a group at a time: the four blocks' filters met in one min and one branch; a group with
     // a hit is taken again a block at a time. No load passes the zero's group.
     for (; block < limit; block += 64) {
+#if defined(__x86_64__) || defined(_M_X64)
         __m128i all = filter(block);
         all = _mm_min_epu8(all, filter(block + 16));
         all = _mm_min_epu8(all, filter(block + 32));
         all = _mm_min_epu8(all, filter(block + 48));
+#else
+        // Each block read a second time for its min, through a pointer the compiler cannot see
+        // is the same. With one read, MinGW's GCC stored the blocks to the stack to take them as
+        // the min's operand from there, five stores a trip with the loads behind (the Windows
+        // build's texts of 4 KiB took 0.86-0.93 of the time without them, Mainstr 0.97; the
+        // 32-bit Linux build's Mainstr 1.03).
+        const char* again = block;
+#if defined(__GNUC__)
+        __asm__("" : "+r"(again));
+#endif
+        const auto differs = [&](const char* b) {
+            return _mm_or_si128(_mm_xor_si128(LoadAligned(b), last),
+                                _mm_xor_si128(LoadUnaligned(b - pairBehind), pair));
+        };
+        __m128i all = _mm_min_epu8(differs(block), LoadAligned(again));
+        all = _mm_min_epu8(all, _mm_min_epu8(differs(block + 16), LoadAligned(again + 16)));
+        all = _mm_min_epu8(all, _mm_min_epu8(differs(block + 32), LoadAligned(again + 32)));
+        all = _mm_min_epu8(all, _mm_min_epu8(differs(block + 48), LoadAligned(again + 48)));
+#endif
         if (TopBits(_mm_cmpeq_epi8(all, zero)) == 0) continue;
         // The group's hits in order: a hit on a zero byte is the text's end (the first zero
         // comes before any hit past it). 1 to go on.
@@ -838,9 +858,16 @@ std::int32_t FirstWalk(Walk& w, const char*& covered) {
 #else
             // The block compared again: the trip's four filters, kept, would not fit in eight
             // registers beside the loop's and would be spilled on every trip (a third slower).
-            const __m128i bytes = LoadAligned(at);
-            const __m128i agree = _mm_and_si128(
-                _mm_cmpeq_epi8(bytes, last), _mm_cmpeq_epi8(LoadUnaligned(at - pairBehind), pair));
+            // Loaded afresh, through a pointer the compiler cannot see is the trip's: GCC would
+            // keep the trip's loads behind on the stack for this path, four stores a trip.
+            const char* again = at;
+#if defined(__GNUC__)
+            __asm__("" : "+r"(again));
+#endif
+            const __m128i bytes = LoadAligned(again);
+            const __m128i agree =
+                _mm_and_si128(_mm_cmpeq_epi8(bytes, last),
+                              _mm_cmpeq_epi8(LoadUnaligned(again - pairBehind), pair));
             std::uint32_t hits = TopBits(_mm_or_si128(agree, _mm_cmpeq_epi8(bytes, zero)));
 #endif
             for (; hits != 0; hits &= hits - 1) {
