@@ -1,6 +1,8 @@
 // MySearch: a routine of your own in the routine list, from this one file. Build it in with
 //   cmake --preset default -DINSTRBENCH_USER_ROUTINES=examples/my_search.cpp
-// and it is benchmarked, fuzzed and swept at its read bound like every routine of the list.
+// and that build benchmarks, certifies and sweeps it at its read bound like every routine of
+// the list. Each build folder keeps its own setting: the fuzz build takes the file with
+// cmake --preset fuzz -DINSTRBENCH_USER_ROUTINES=..., or every build from routines/user/.
 #include "routines/routines.hpp"
 
 #include <cstring>
