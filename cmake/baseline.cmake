@@ -7,9 +7,11 @@
 #   revision has (search.hpp and the helpers its routine files share);
 # - a user's: every file of routines/user/ and of INSTRBENCH_USER_ROUTINES that lies inside the
 #   repository and exists in that revision; its registration is renamed the same way.
-# A revision is resolved when the build is configured, and again whenever HEAD moves.
+# A revision is resolved when the build is configured, and again whenever HEAD moves. Like
+# INSTRBENCH_USER_ROUTINES, the variable stays in the build's cache for the configures the build
+# tool runs by itself, so every configure names each revision and how to clear them.
 set(INSTRBENCH_BASELINE "" CACHE STRING
-    "Git revisions whose routines are listed beside today's as <name>@<revision>")
+    "Git revisions whose routines are listed beside today's as <name>@<revision>; kept until -DINSTRBENCH_BASELINE= clears it")
 
 # Our routine sources and how each routine is called: file, routine, call shape.
 set(instrbench_baseline_routines
@@ -147,6 +149,9 @@ function(instrbench_baseline_sources out_var user_files)
         set(declarations "")
         set(registrations "")
         set(listed "")
+        # Today's routines that the revision lacks, and their files, named together below.
+        set(lacked "")
+        set(lacked_files "")
         foreach(row ${instrbench_baseline_routines})
             string(REPLACE "|" ";" row "${row}")
             list(GET row 0 file)
@@ -154,7 +159,8 @@ function(instrbench_baseline_sources out_var user_files)
             list(GET row 2 shape)
             instrbench_git_show(${commit} search/${file} ${root}/search/${file} has_file)
             if(NOT has_file)
-                message(STATUS "instrbench: revision ${revision} has no search/${file}: no ${routine}@${revision}")
+                list(APPEND lacked ${routine})
+                list(APPEND lacked_files search/${file})
                 string(MAKE_C_IDENTIFIER "${routine}" id)
                 string(APPEND registrations "const BaselineAbsence Absent_${id}{\"${routine}@${revision}\", \"revision ${revision} (${commit}) has no search/${file}\"};\n")
                 continue()
@@ -233,7 +239,14 @@ const BaselineRevision Revision{"@revision@", "@short_commit@"};
 @registrations@} // namespace
 ]=] @ONLY)
         list(APPEND sources ${registration})
-        message(STATUS "instrbench: baseline ${revision} (${commit}): ${listed}")
+        message(STATUS "instrbench: baseline ${revision} (${commit}), from INSTRBENCH_BASELINE (kept in this build's cache for every later configure; -DINSTRBENCH_BASELINE= clears it): ${listed}")
+        if(lacked)
+            list(TRANSFORM lacked APPEND "@${revision}" OUTPUT_VARIABLE absent)
+            list(JOIN lacked ", " lacked)
+            list(JOIN lacked_files ", " lacked_files)
+            list(JOIN absent ", " absent)
+            message(STATUS "instrbench: baseline ${revision} lacks ${lacked} (it has no ${lacked_files}): no ${absent}")
+        endif()
     endforeach()
     set(${out_var} ${sources} PARENT_SCOPE)
 endfunction()

@@ -1,6 +1,8 @@
 # INSTRBENCH_BASELINE in a build of its own: a revision that does not exist stops the configure
 # and is named; real revisions list their routines as <name>@<revision>, which the paired
-# comparison times against today's; and a routine that a revision lacks is named as missing.
+# comparison times against today's; and a routine that a revision lacks is named as missing, by
+# the configure and by the comparison. Each configure says that the revisions stay in the cache
+# and how to clear them; a configure that names none keeps them, and an empty value clears them.
 execute_process(COMMAND git -C ${SOURCE} rev-list --max-parents=0 HEAD
                 RESULT_VARIABLE no_git OUTPUT_VARIABLE roots ERROR_QUIET
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -30,6 +32,36 @@ execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY}/known -G ${GE
 if(NOT code EQUAL 0)
     message(FATAL_ERROR "configure with HEAD and ${root} as baselines failed:\n${out}${err}")
 endif()
+execute_process(COMMAND git -C ${SOURCE} cat-file -e ${root}:search/instr_fl.cpp
+                RESULT_VARIABLE lacks OUTPUT_QUIET ERROR_QUIET)
+
+# The lines every configure of that build prints for its baselines, with the routines each
+# revision lacks (none at HEAD; InstrFL where the first commit came before it). `said` gets what
+# is missing from `out` of a configure named `configure`.
+function(baseline_lines configure out said)
+    set(missing "")
+    foreach(revision HEAD ${root})
+        execute_process(COMMAND git -C ${SOURCE} rev-parse ${revision} OUTPUT_VARIABLE commit
+                        OUTPUT_STRIP_TRAILING_WHITESPACE)
+        set(listed "-- instrbench: baseline ${revision} (${commit}), from INSTRBENCH_BASELINE (kept in this build's cache for every later configure; -DINSTRBENCH_BASELINE= clears it): InstrQV")
+        set(lacked "\n-- instrbench: baseline ${revision} lacks InstrFL (it has no search/instr_fl.cpp): no InstrFL@${revision}\n")
+        string(FIND "${out}" "${listed}" at)
+        if(at EQUAL -1)
+            string(APPEND missing "${configure} does not say \"${listed}\"\n")
+        endif()
+        string(FIND "${out}" "${lacked}" at)
+        if(revision STREQUAL root AND lacks AND at EQUAL -1)
+            string(APPEND missing "${configure} does not say \"${lacked}\"\n")
+        elseif(NOT (revision STREQUAL root AND lacks) AND out MATCHES "baseline ${revision} lacks")
+            string(APPEND missing "${configure} names a routine that ${revision} has as lacking\n")
+        endif()
+    endforeach()
+    set(${said} "${missing}" PARENT_SCOPE)
+endfunction()
+baseline_lines("the configure with HEAD and ${root}" "${out}" missing)
+if(missing)
+    message(FATAL_ERROR "${missing}${out}")
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY}/known --target instrbench_compare
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
@@ -57,13 +89,24 @@ if(NOT (code EQUAL 0 OR code EQUAL 3))
     message(FATAL_ERROR "InstrQV@${root} against InstrQV did not run (${code}):\n${out}${err}")
 endif()
 
-execute_process(COMMAND git -C ${SOURCE} cat-file -e ${root}:search/instr_fl.cpp
-                RESULT_VARIABLE lacks OUTPUT_QUIET ERROR_QUIET)
 if(lacks)
     execute_process(COMMAND ${compare} InstrFL@${root} InstrFL
                     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT code EQUAL 1 OR NOT err MATCHES "revision ${root} .*has no search/instr_fl.cpp")
         message(FATAL_ERROR "a routine the revision lacks was not named (${code}):\n${out}${err}")
     endif()
+endif()
+
+# A later configure that names no revision keeps both; one with an empty value lists none.
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY}/known
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+baseline_lines("a configure again without INSTRBENCH_BASELINE" "${out}" missing)
+if(NOT code EQUAL 0 OR missing)
+    message(FATAL_ERROR "${missing}(${code})\n${out}${err}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY}/known -DINSTRBENCH_BASELINE=
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0 OR out MATCHES "instrbench: baseline ")
+    message(FATAL_ERROR "-DINSTRBENCH_BASELINE= did not clear the baselines (${code}):\n${out}${err}")
 endif()
 file(REMOVE_RECURSE ${BINARY})

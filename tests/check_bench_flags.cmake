@@ -1,12 +1,15 @@
 # Runs the benchmark with flags that leave nothing to measure, or are wrong. Each must end with a
 # non-zero code and a message that names the flag, and leave no output file behind to pass for a
-# run. Then --help, which ends with 0 and names this program's flags before the library's.
+# run; run again over the output file of an earlier run, each must leave that file as it was.
+# Then --help, which ends with 0 and names this program's flags before the library's.
 # BENCH: the benchmark; SCRATCH: a folder for the output files.
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 # case name | flags, split at '!' | what the message must say
 set(cases
     "no row|--benchmark_filter=NoSuchRoutine|no row matches --benchmark_filter=NoSuchRoutine"
+    "every row filtered out|--benchmark_filter=-.|no row matches --benchmark_filter=-[.]"
+    "filter that does not compile|--benchmark_filter=(|no row matches --benchmark_filter=[(]"
     "zero repetitions|--benchmark_repetitions=0|--benchmark_repetitions=0: at least 1"
     "negative repetitions|--benchmark_repetitions=-3|--benchmark_repetitions=-3: at least 1"
     "unknown output format|--benchmark_out_format=xml|--benchmark_out_format=xml: the formats are"
@@ -17,6 +20,7 @@ set(cases
     "text last, no value|--text|--text needs a file name"
     "text before a flag|--text!--benchmark_repetitions=1|--text needs a file name, not the flag --benchmark_repetitions=1")
 set(failures "")
+set(earlier "{\"context\": \"an earlier run\"}\n")
 foreach(case IN LISTS cases)
     string(REPLACE "|" ";" fields "${case}")
     list(GET fields 0 name)
@@ -25,20 +29,36 @@ foreach(case IN LISTS cases)
     string(REPLACE "!" ";" flag "${flag}")
     string(MAKE_C_IDENTIFIER "${name}" file)
     set(json ${SCRATCH}/${file}.json)
-    # A filter that matches one row, so a case that wrongly runs ends quickly.
-    execute_process(COMMAND ${BENCH} "--benchmark_filter=^InstrQV/Mainstr/TestSubE$"
-                            --benchmark_min_time=0.0001 --benchmark_out=${json}
-                            --benchmark_out_format=json ${flag}
-                    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(code EQUAL 0)
-        string(APPEND failures "${name} (${flag}): ended with code 0\n${out}${err}\n")
-    elseif(NOT err MATCHES "instrbench_bench: ${said}")
-        string(APPEND failures "${name} (${flag}): the message lacks \"${said}\":\n${out}${err}\n")
-    endif()
-    if(EXISTS ${json})
-        file(SIZE ${json} size)
-        string(APPEND failures "${name} (${flag}): left ${json} (${size} bytes)\n")
-    endif()
+    foreach(before "no file" "an earlier run's file")
+        file(REMOVE ${json})
+        if(before STREQUAL "an earlier run's file")
+            file(WRITE ${json} "${earlier}")
+        endif()
+        # A filter that matches one row, so a case that wrongly runs ends quickly.
+        execute_process(COMMAND ${BENCH} "--benchmark_filter=^InstrQV/Mainstr/TestSubE$"
+                                --benchmark_min_time=0.0001 --benchmark_out=${json}
+                                --benchmark_out_format=json ${flag}
+                        RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+        set(run "${name} (${flag}, over ${before})")
+        if(code EQUAL 0)
+            string(APPEND failures "${run}: ended with code 0\n${out}${err}\n")
+        elseif(NOT err MATCHES "instrbench_bench: ${said}")
+            string(APPEND failures "${run}: the message lacks \"${said}\":\n${out}${err}\n")
+        endif()
+        if(before STREQUAL "no file" AND EXISTS ${json})
+            file(SIZE ${json} size)
+            string(APPEND failures "${run}: left ${json} (${size} bytes)\n")
+        elseif(before STREQUAL "an earlier run's file")
+            if(NOT EXISTS ${json})
+                string(APPEND failures "${run}: removed ${json}\n")
+            else()
+                file(READ ${json} after)
+                if(NOT after STREQUAL earlier)
+                    string(APPEND failures "${run}: changed ${json} to \"${after}\"\n")
+                endif()
+            endif()
+        endif()
+    endforeach()
 endforeach()
 
 # --help, among other flags too: this program's flags, one line each, then Google Benchmark's.
