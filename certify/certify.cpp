@@ -24,8 +24,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/mman.h>
@@ -297,21 +299,58 @@ Placement At(std::size_t textAlignment, std::size_t patternAlignment, bool front
     return p;
 }
 
+// ---- a run narrowed to a part of the certificate ----
+
+// A case or an alignment given: each check line then says which of its cases and placements ran.
+bool Selected() {
+    return Given.caseIndex >= 0 || Given.textAlignment >= 0 || Given.patternAlignment >= 0;
+}
+
+// --check, a case or an alignment runs a part of the certificate, which certifies no routine. The
+// seed, the rounds, the timeout and --no-fork leave every check to run.
+bool Narrowed() {
+    return !Given.check.empty() || Selected();
+}
+
+const char* CheckTitle(std::string_view check) {
+    for (std::size_t i = 0; i < std::size(CheckNames); ++i)
+        if (check == CheckNames[i]) return CheckTitles[i];
+    return "?";
+}
+
+// The alignments given ("text +3, pattern +5"), empty where none is.
+std::string GivenAlignments() {
+    std::string text;
+    if (Given.textAlignment >= 0) text = "text +" + std::to_string(Given.textAlignment);
+    if (Given.patternAlignment >= 0)
+        text += (text.empty() ? "" : ", ") + std::string("pattern +") +
+                std::to_string(Given.patternAlignment);
+    return text;
+}
+
+// The one alignment given, or `every` that a whole run takes.
+std::string Among(int given, const char* every) {
+    return given >= 0 ? std::to_string(given) : every;
+}
+
 // ---- the checks, each run in a child ----
 
 void KnownAnswers(const Subject& subject) {
     const std::vector<Case> cases = KnownCases(subject);
-    std::size_t program = 0, block = 0, longOnes = 0, answers = 0, calls = 0;
+    enum Kind { Program, Block, Long, Answer };
+    auto kindOf = [](const Case& c) {
+        return c.label.starts_with("program") ? Program
+               : c.hasAnswer                  ? Answer
+               : c.longLength > 0             ? Long
+                                              : Block;
+    };
+    // Of each kind, the cases there are and those this run tried (all of them in a whole run).
+    std::size_t there[4] = {}, tried[4] = {}, calls = 0;
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const Case& c = cases[k];
-        if (c.label.starts_with("program"))
-            ++program;
-        else if (c.hasAnswer)
-            ++answers;
-        else if (c.longLength > 0)
-            ++longOnes;
-        else
-            ++block;
+        const Kind kind = kindOf(c);
+        ++there[kind];
+        const std::size_t before = calls;
         if (Given.caseIndex >= 0 && static_cast<std::int64_t>(k) != Given.caseIndex) continue;
         if (c.longLength > 0) {
             const std::size_t a = (k * 5) % 16;
@@ -320,6 +359,7 @@ void KnownAnswers(const Subject& subject) {
                 continue;
             Try(subject, "known", c, static_cast<std::int64_t>(k), At(a, 0, false), 0);
             ++calls;
+            ++tried[kind];
             continue;
         }
         // An answer written out by hand holds with zeros behind the zeros: the gap before a
@@ -335,17 +375,31 @@ void KnownAnswers(const Subject& subject) {
                 ++calls;
             }
         }
+        if (calls > before) ++tried[kind];
     }
+    const bool length = subject.length != nullptr;
     std::string summary;
-    if (subject.length != nullptr) {
-        summary = std::to_string(block) + " short lengths, " + std::to_string(longOnes) +
+    if (Given.caseIndex >= 0) {
+        // The one case, and which of the kinds it is.
+        const Case& c = cases[static_cast<std::size_t>(Given.caseIndex)];
+        const Kind kind = kindOf(c);
+        const std::string n = std::to_string(there[kind]);
+        const std::string of = kind == Program  ? "the program's 44 cases"
+                               : kind == Answer ? "the entry's " + n + " answers"
+                               : kind == Long   ? "the " + n + " beyond 64 KiB and 16 MiB"
+                               : length         ? "the " + n + " short lengths"
+                                                : "the " + n + " matches over a four-block trip";
+        summary = "case " + std::to_string(Given.caseIndex) + " (one of " + of + ")";
+    } else if (length) {
+        summary = std::to_string(tried[Block]) + " short lengths, " + std::to_string(tried[Long]) +
                   " beyond 64 KiB and 16 MiB";
     } else {
-        summary = std::to_string(program) + " of the program's 44 cases, " + std::to_string(block) +
-                  " matches over a four-block trip, " + std::to_string(longOnes) +
-                  " beyond 64 KiB and 16 MiB, " + std::to_string(answers) +
-                  " of the entry's answers";
+        summary = std::to_string(tried[Program]) + " of the program's 44 cases, " +
+                  std::to_string(tried[Block]) + " matches over a four-block trip, " +
+                  std::to_string(tried[Long]) + " beyond 64 KiB and 16 MiB, " +
+                  std::to_string(tried[Answer]) + " of the entry's answers";
     }
+    if (!GivenAlignments().empty()) summary += ", at " + GivenAlignments();
     Summary(summary + ": " + std::to_string(calls) + " calls");
 }
 
@@ -386,11 +440,15 @@ void Sweep(const Subject& subject, Shrink shrink = {}) {
         }
         if (Board->failures >= 20) break;
     }
-    const char* second = subject.length != nullptr               ? ""
-                         : subject.contract.patternCopyAfterText ? " x copy gap 0..15"
-                         : PatternAlignmentStep(subject) > 1     ? " x pattern +0,5,10,15"
-                                                                 : " x pattern +0..15";
-    Summary(std::to_string(cases.size()) + " cases x text +0..15" + second + " x " +
+    const int b = Given.patternAlignment;
+    const std::string second =
+        subject.length != nullptr               ? ""
+        : subject.contract.patternCopyAfterText ? " x copy gap " + Among(b, "0..15")
+        : PatternAlignmentStep(subject) > 1     ? " x pattern +" + Among(b, "0,5,10,15")
+                                                : " x pattern +" + Among(b, "0..15");
+    const std::string swept = Given.caseIndex >= 0 ? "case " + std::to_string(Given.caseIndex)
+                                                   : std::to_string(cases.size()) + " cases";
+    Summary(swept + " x text +" + Among(Given.textAlignment, "0..15") + second + " x " +
             std::to_string(TrapKinds) + " traps x back and front page: " + std::to_string(calls) +
             " calls");
 }
@@ -415,10 +473,14 @@ void Differential(const Subject& subject) {
         Try(subject, "differential", d.c, r, At(d.textAlignment, second, d.front), d.trap);
         ++made;
     }
+    const std::string seed = ", seed " + std::to_string(Given.seed);
+    if (Given.caseIndex >= 0) {
+        Summary("draw " + std::to_string(Given.caseIndex) + " at the exact bounds" + seed);
+        return;
+    }
     Summary((picked ? std::to_string(made) + " of " : std::string()) +
             std::to_string(last - first) + " draws at the exact bounds" +
-            (picked ? " (those at the alignments given)" : "") + ", seed " +
-            std::to_string(Given.seed));
+            (picked ? " (those at " + GivenAlignments() + ")" : "") + seed);
 }
 
 void EmptyPattern(const Subject& subject) {
@@ -459,9 +521,12 @@ void EmptyPattern(const Subject& subject) {
                     ++calls;
                 }
     }
-    Summary("admitted: " + std::to_string(cases.size()) +
-            " texts, starts and modes x text +0..15 x pattern +0,5,10,15 x back and front page: " +
-            std::to_string(calls) + " calls");
+    Summary("admitted: " +
+            (Given.caseIndex >= 0 ? "case " + std::to_string(Given.caseIndex)
+                                  : std::to_string(cases.size()) + " texts, starts and modes") +
+            " x text +" + Among(Given.textAlignment, "0..15") + " x pattern +" +
+            Among(Given.patternAlignment, "0,5,10,15") +
+            " x back and front page: " + std::to_string(calls) + " calls");
 }
 
 // The stage families the entry names, each case at every text alignment (the drawn texts and
@@ -470,13 +535,16 @@ void EmptyPattern(const Subject& subject) {
 void Stages(const Subject& subject) {
     const std::span<const StageFamily> families = StageFamilies(subject);
     const std::vector<Case> cases = StageCases(subject);
-    std::vector<std::size_t> perFamily(families.size(), 0);
+    std::vector<std::size_t> perFamily(families.size(), 0), triedPerFamily(families.size(), 0);
     for (const Case& c : cases)
         ++perFamily[static_cast<std::size_t>(c.family)];
     std::size_t calls = 0;
+    // What a narrowed run tried: the text alignments and the pages.
+    bool triedAlignment[16] = {}, triedPage[2] = {};
     for (std::size_t k = 0; k < cases.size() && Board->failures < 20; ++k) {
         const Case& c = cases[k];
         if (Given.caseIndex >= 0 && static_cast<std::int64_t>(k) != Given.caseIndex) continue;
+        const std::size_t before = calls;
         for (std::size_t a = 0; a < 16; ++a) {
             if ((c.longLength > 0 || c.drawnSeed != 0) && a != (k * 5) % 16 &&
                 (c.longLength > (std::size_t{1} << 24) || c.sweep || a != (k * 5 + 9) % 16))
@@ -492,16 +560,49 @@ void Stages(const Subject& subject) {
             Try(subject, "stages", c, static_cast<std::int64_t>(k), At(a, b, front),
                 static_cast<int>((a + k) % TrapKinds));
             ++calls;
+            triedAlignment[a] = triedPage[front] = true;
         }
+        if (calls > before) ++triedPerFamily[static_cast<std::size_t>(c.family)];
     }
     std::string summary;
-    for (std::size_t f = 0; f < families.size(); ++f)
-        summary += (f == 0 ? "" : ", ") + std::to_string(perFamily[f]) + " " +
-                   StageFamilyName(families[f]);
-    Summary(summary +
-            " x text +0..15 x back and front page (drawn texts at 2 alignments, a sweep's at 1; "
-            "beyond 64 KiB at 2, beyond 16 MiB at 1, front only): " +
-            std::to_string(calls) + " calls");
+    if (!Selected()) {
+        for (std::size_t f = 0; f < families.size(); ++f)
+            summary += (f == 0 ? "" : ", ") + std::to_string(perFamily[f]) + " " +
+                       StageFamilyName(families[f]);
+        Summary(summary +
+                " x text +0..15 x back and front page (drawn texts at 2 alignments, a sweep's at "
+                "1; beyond 64 KiB at 2, beyond 16 MiB at 1, front only): " +
+                std::to_string(calls) + " calls");
+        return;
+    }
+    // Narrowed: the cases, alignments and pages that ran.
+    if (Given.caseIndex >= 0) {
+        const Case& c = cases[static_cast<std::size_t>(Given.caseIndex)];
+        summary = "case " + std::to_string(Given.caseIndex) + " (" +
+                  StageFamilyName(families[static_cast<std::size_t>(c.family)]) + ")";
+    } else {
+        for (std::size_t f = 0; f < families.size(); ++f)
+            summary += (f == 0 ? "" : ", ") + std::to_string(triedPerFamily[f]) + " " +
+                       StageFamilyName(families[f]);
+    }
+    std::string alignments;
+    if (std::all_of(std::begin(triedAlignment), std::end(triedAlignment),
+                    [](bool tried) { return tried; })) {
+        alignments = "0..15";
+    } else {
+        for (std::size_t a = 0; a < 16; ++a) {
+            if (!triedAlignment[a]) continue;
+            if (!alignments.empty()) alignments += ',';
+            alignments += std::to_string(a);
+        }
+    }
+    const char* pages = triedPage[0] && triedPage[1] ? "back and front page"
+                        : triedPage[0]               ? "back page"
+                                                     : "front page";
+    Summary(summary + " x text +" + alignments +
+            (Given.patternAlignment >= 0 ? " x pattern +" + std::to_string(Given.patternAlignment)
+                                         : std::string()) +
+            " x " + pages + ": " + std::to_string(calls) + " calls");
 }
 
 // ---- children ----
@@ -555,8 +656,7 @@ std::string Selection() {
     std::string text;
     auto add = [&](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
     if (Given.caseIndex >= 0) add("case " + std::to_string(Given.caseIndex));
-    if (Given.textAlignment >= 0) add("text +" + std::to_string(Given.textAlignment));
-    if (Given.patternAlignment >= 0) add("pattern +" + std::to_string(Given.patternAlignment));
+    if (!GivenAlignments().empty()) add(GivenAlignments());
     return text.empty() ? "every case and alignment" : text;
 }
 
@@ -790,6 +890,8 @@ void Tightness(const Subject& subject) {
         Line(Status::Skip, "tightness", "nothing past either zero: no bound to draw in", seconds);
         return;
     }
+    // Drawn in on the sweep as narrowed, so a bound reached or loose is so on those calls only.
+    if (Selected()) text = "on the sweep's " + Selection() + " only: " + text;
     Line(pass ? Status::Pass : Status::Fail, "tightness", text, seconds);
     std::fputs(details.c_str(), stdout);
     if (!pass)
@@ -908,17 +1010,18 @@ bool Certify(const Subject& subject) {
     }
     auto wanted = [](const char* check) { return Given.check.empty() || Given.check == check; };
     if (wanted("known"))
-        RunCheck(subject, "known", "known answers", [&] { KnownAnswers(subject); });
-    if (wanted("sweep")) RunCheck(subject, "sweep", "sweep", [&] { Sweep(subject); });
+        RunCheck(subject, "known", CheckTitle("known"), [&] { KnownAnswers(subject); });
+    if (wanted("sweep")) RunCheck(subject, "sweep", CheckTitle("sweep"), [&] { Sweep(subject); });
     if (wanted("tightness")) Tightness(subject);
     if (wanted("differential"))
-        RunCheck(subject, "differential", "differential", [&] { Differential(subject); });
+        RunCheck(subject, "differential", CheckTitle("differential"),
+                 [&] { Differential(subject); });
     if (wanted("empty"))
-        RunCheck(subject, "empty", "empty pattern", [&] { EmptyPattern(subject); });
+        RunCheck(subject, "empty", CheckTitle("empty"), [&] { EmptyPattern(subject); });
     // Only for an entry that names stage families (RoutineEntry::stages); asked for by name on
     // one that names none, it checks nothing, and says so.
     if (wanted("stages") && !StageFamilies(subject).empty())
-        RunCheck(subject, "stages", "stages", [&] { Stages(subject); });
+        RunCheck(subject, "stages", CheckTitle("stages"), [&] { Stages(subject); });
     else if (Given.check == "stages")
         Line(Status::Fail, "stages", "nothing checked: the entry names no stage families", 0);
     if (sibling) {
@@ -1042,6 +1145,9 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     const int count = static_cast<int>(chosen.size());
+    // What a narrowed run was asked for: "sweep, case 0, text +3".
+    std::string asked = Given.check.empty() ? "every check" : CheckTitle(Given.check);
+    if (Selected()) asked += ", " + Selection();
     if (failed.empty()) {
         std::string what;
         if (BuildMode == Mode::WithSibling)
@@ -1053,14 +1159,21 @@ int main(int argc, char** argv) {
             what = std::string("machine code only: no AddressSanitizer build beside it (") +
                    NoSiblingReason +
                    "), so a read inside an aligned 16-byte block past a bound is not seen";
-        std::printf("PASS: %d of %d routines certified in %.1f s, %s\n", count, count, seconds,
-                    what.c_str());
+        if (!Narrowed()) {
+            std::printf("PASS: %d of %d routines certified in %.1f s, %s\n", count, count, seconds,
+                        what.c_str());
+            return 0;
+        }
+        std::printf("PASS: %d of %d routines passed the checks asked for (%s) in %.1f s, %s; only "
+                    "a part of the certificate ran, so no routine is certified by it\n",
+                    count, count, asked.c_str(), seconds, what.c_str());
         return 0;
     }
     std::string names;
     for (const std::string& name : failed)
         names += (names.empty() ? "" : ", ") + name;
-    std::printf("%d of %d routines FAILED in %.1f s: %s (see FAIL above)\n",
-                static_cast<int>(failed.size()), count, seconds, names.c_str());
+    const std::string which = Narrowed() ? " the checks asked for (" + asked + ")" : "";
+    std::printf("%d of %d routines FAILED%s in %.1f s: %s (see FAIL above)\n",
+                static_cast<int>(failed.size()), count, which.c_str(), seconds, names.c_str());
     return 1;
 }

@@ -62,8 +62,9 @@ std::string UsageText() {
            "  --help             this text\n"
            "Every check runs on this build's machine code and, where the AddressSanitizer build\n"
            "beside it was made, again there; the replay command of a failure names the build\n"
-           "that failed. Exit code: 0 every routine certified, 1 one failed or was not checked,\n"
-           "2 bad arguments.\n";
+           "that failed. --check, --case and the alignments run only a part of the certificate:\n"
+           "its PASS certifies no routine. Exit code: 0 every routine certified (in a part: every\n"
+           "routine passed it), 1 one failed or was not checked, 2 bad arguments.\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& problem) {

@@ -9,6 +9,9 @@
 
 constexpr const char* CheckNames[] = {"known",        "sweep", "tightness",
                                       "differential", "empty", "stages"};
+// Each check as its line names it, in CheckNames' order.
+constexpr const char* CheckTitles[] = {"known answers", "sweep",         "tightness",
+                                       "differential",  "empty pattern", "stages"};
 
 struct Options {
     std::string program = "instrbench_certify"; // as called, for the replay commands

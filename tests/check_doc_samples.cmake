@@ -2,8 +2,8 @@
 # PROGRAM (the first block under "## A run, line by line") and the certificate's run of
 # `CERTIFY InstrQV` (the first plain block under "## Running it" in docs/certificate.md, when
 # CERTIFY is given). What a run may change is left out of the comparison: the processor's banner
-# line, the figures of the program's report, the certificate's times, seed and build folder, and
-# the lines of detail that a sample shortens to "...".
+# line, the figures of the program's report, the certificate's compiler, times, seed and build
+# folder, and the lines of detail that a sample shortens to "...".
 
 cmake_minimum_required(VERSION 3.25) # a list keeps its empty lines; while(TRUE) holds
 
@@ -120,11 +120,9 @@ if(CERTIFY)
         message(STATUS "docs/certificate.md: not this build's shape (no AddressSanitizer build beside it): not compared")
         return()
     endif()
-    # The header line names the compiler and the seed; the sample starts at the routine.
-    string(FIND "${printed}" "\nInstrQV (" start)
-    math(EXPR start "${start} + 1")
-    string(SUBSTRING "${printed}" ${start} -1 printed)
-    set(certify_rules "\\([0-9]+\\.[0-9]+ s\\)=>(T s)" "seed [0-9]+=>seed N"
+    # The first line names this build's compiler, the seed and the build folder.
+    set(certify_rules "^instrbench_certify: [^,\n]*, =>instrbench_certify: COMPILER, "
+        "\\([0-9]+\\.[0-9]+ s\\)=>(T s)" "seed [0-9]+=>seed N"
         "in [0-9]+\\.[0-9]+ s=>in T s"
         "AddressSanitizer \\([^)\n]*/certify-asan/=>AddressSanitizer (BUILD/certify-asan/")
     masked("${shown}" shown ${certify_rules})
