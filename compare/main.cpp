@@ -42,9 +42,19 @@ int main(int argc, char** argv) {
     // else is done; the measuring processes inherit them.
     std::string peerWidth;
     if (!RunPeersAt(options.peerWidth, argv, "instrbench_compare", peerWidth)) return ExitBadInput;
+    // The JSON file is tried by the parent before anything is measured: found unwritable only at
+    // the end, a run had spent its whole time limit for nothing.
+    if (std::string why;
+        options.child < 0 && !options.json.empty() && !CanWriteJson(options.json, why)) {
+        std::fprintf(stderr, "instrbench_compare: --json: cannot write %s: %s\n",
+                     options.json.c_str(), why.c_str());
+        return ExitBadInput;
+    }
     Routine a, b;
     std::vector<RealText> texts;
     if (!FindRoutines(options, a, b) || !ReadTexts(options, texts)) return ExitBadInput;
+    if (const std::string note = PlacementsNote(options, a, b); options.child < 0 && !note.empty())
+        std::fprintf(stderr, "instrbench_compare: %s\n", note.c_str());
 
     // A child moves its heap by a different amount, on top of the system's own randomisation,
     // so the texts' page offsets differ between processes as well.

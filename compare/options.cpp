@@ -33,7 +33,8 @@ const OptionLine UserOptions[] = {
                          " real-text sets below 1 MiB)"},
     {"--json FILE", "writes the machine and the figures to FILE as JSON"},
     {"--fail-if-slower=PCT", "ends with code 4 when B is over PCT % (0 or more) slower on a "
-                             "workload"},
+                             "workload whose verdict is slower, or when it cannot decide on one "
+                             "(contended, no figure, a placement short of rounds)"},
     {"--text=FILE", "adds a text: FILE's first TEXTBOUND bytes at most, up to a zero byte; "
                     "repeatable"},
     {"--rounds=N", "kept rounds per placement per process, RANGE (ROUNDS)", &RoundsRange},
@@ -236,8 +237,8 @@ void Help() {
                 "the measuring processes\n");
     std::printf("  --probe-floor=N        also the parent's: the lowest probe, in ticks, it starts "
                 "from (1: every round contended, for tests)\n");
-    std::printf("Exit codes: 0 measured, 1 bad input, 2 a wrong result, 3 a contended host, 4 "
-                "--fail-if-slower tripped.\n");
+    std::printf("Exit codes: 0 measured, 1 bad input, 2 a wrong result, 3 a contended host (4 "
+                "with --fail-if-slower), 4 --fail-if-slower tripped or could not decide.\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {

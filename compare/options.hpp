@@ -17,7 +17,10 @@ enum : int {
     ExitBadInput = 1,    // a usage error, a name not in the list, a pattern matching nothing
     ExitWrongResult = 2, // A or B returned a wrong result: nothing of it was timed
     ExitContended = 3,   // too few uncontended rounds within the limit: the figures are not trusted
-    ExitSlower = 4, // --fail-if-slower: B is slower by more than the percentage, or undecidable
+    // --fail-if-slower: B is slower by more than the percentage on a workload whose verdict is
+    // slower, or a workload is contended, has no figure or a placement short of rounds (an
+    // undecided verdict passes)
+    ExitSlower = 4,
 };
 
 struct Options {

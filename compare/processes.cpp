@@ -87,9 +87,11 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
         return done > 0 ? std::min(left, spent / done * toCome) : left;
     };
     // Runs child k on the tasks `only` (indices into `tasks`), to try no more rounds than asked
-    // for after `until`; false when it failed.
+    // for after `until`; `later` when it is started after those of --processes. False when it
+    // failed.
     auto runChild = [&](int k, const std::vector<std::size_t>& only,
-                        std::chrono::steady_clock::time_point until, std::int32_t& code) {
+                        std::chrono::steady_clock::time_point until, bool later,
+                        std::int32_t& code) {
         std::vector<std::string> arguments{self};
         for (int i = 1; i < argc; ++i)
             arguments.push_back(argv[i]);
@@ -114,8 +116,8 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
         code = RunChild(pointers.data(), output);
         std::vector<ProcessTask> mine(only.size());
         if (code != ExitDone || !ParseChild(output, mine)) return false;
-        measurement.stopped += std::any_of(mine.begin(), mine.end(),
-                                           [](const ProcessTask& task) { return task.stopped; });
+        (later ? measurement.stoppedLater : measurement.stopped) += std::any_of(
+            mine.begin(), mine.end(), [](const ProcessTask& task) { return task.stopped; });
         for (std::size_t j = 0; j < only.size(); ++j) {
             for (const Round& r : mine[j].rounds)
                 probeFloor = std::min(probeFloor, r.probe);
@@ -139,7 +141,7 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
                                             secondsLeft(children, options.processes - children),
                                             children == 0));
         std::int32_t code = 0;
-        if (!runChild(children, all, until, code)) {
+        if (!runChild(children, all, until, false, code)) {
             ClearProgress(progress);
             if (code == ExitWrongResult) return ExitWrongResult;
             std::fprintf(stderr, "instrbench_compare: measuring process %d failed (exit %d)\n",
@@ -190,7 +192,7 @@ int MeasureInProcesses(int argc, char** argv, const Options& options, const Rout
         const std::vector<std::size_t>& only = short_.empty() ? all : short_;
         ShowProgress(progress, ProgressText(children + 1, options.processes + extra + more + 1,
                                             only.size(), secondsLeft(children, 1), false));
-        if (!runChild(children, only, until, code)) {
+        if (!runChild(children, only, until, true, code)) {
             ClearProgress(progress);
             if (code == ExitWrongResult) return ExitWrongResult;
             std::fprintf(stderr, "instrbench_compare: measuring process %d failed (exit %d)\n",

@@ -13,7 +13,7 @@
 #include <vector>
 
 // Every task's rounds from the children into `measurement`, for no longer than the time limit
-// (measurement.ran and .stopped say whether it cut them), with a progress line on standard
+// (measurement.ran, .stopped and .stoppedLater say what it cut), with a progress line on standard
 // error while it is a terminal. ExitDone; ExitWrongResult when a child found a wrong result;
 // ExitBadInput, having said which, when a child failed otherwise (its exit code, or output that
 // does not read as a child's lines). `ready` is how long this program took to make its

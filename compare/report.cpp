@@ -3,7 +3,10 @@
 
 #include "routines/baseline.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -123,15 +126,24 @@ void PrintTable(const Options& options, const Routine& a, const Routine& b,
                     "their probe within %.2f of the lowest; the figures marked so are not to be "
                     "trusted\n",
                     options.contendedAbove);
-    // The time limit cut the run: what of it ran.
-    if (CutByTimeLimit(options, measurement)) {
-        const AskedRounds rounds = RoundsAskedFor(options, measurement);
-        std::printf("the time limit of %g s cut the run: %d of %d processes ran, %d "
-                    "stopped short; %zu of the %zu rounds asked for ran. The figures are of "
-                    "those, n/a where fewer than %zu were kept\n",
-                    options.timeLimit, measurement.ran, options.processes, measurement.stopped,
-                    rounds.ran, rounds.asked, FewestForInterval);
+    // What the time limit cut: of the rounds asked for, or of the processes after them.
+    if (const std::string line = TimeLimitLine(options, measurement); !line.empty())
+        std::printf("%s\n", line.c_str());
+}
+
+bool CanWriteJson(const std::string& path, std::string& why) {
+    // The name itself, not what a link names: a link is never taken away.
+    std::error_code unknown;
+    const bool absent = std::filesystem::symlink_status(path, unknown).type() ==
+                        std::filesystem::file_type::not_found;
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    if (file == nullptr) {
+        why = std::error_code(errno, std::generic_category()).message();
+        return false;
     }
+    std::fclose(file);
+    if (absent) std::remove(path.c_str());
+    return true;
 }
 
 bool WriteJson(const std::string& path, const Options& options, const std::vector<Figure>& figures,

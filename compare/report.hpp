@@ -22,6 +22,11 @@ void PrintTable(const Options& options, const Routine& a, const Routine& b,
                 const Measurement& measurement, const std::vector<Figure>& figures,
                 const std::vector<MachineField>& context);
 
+// Whether the file `path` takes writing, tried before anything is measured: opened for appending,
+// so that a file already there keeps what it holds, and taken away again when the try made it.
+// False, with the system's reason in `why`, when it cannot be opened.
+bool CanWriteJson(const std::string& path, std::string& why);
+
 // Into the file `path`, a JSON object: "context", `context`'s fields as strings, and "figures",
 // an array of the figures; false when it cannot be written.
 bool WriteJson(const std::string& path, const Options& options, const std::vector<Figure>& figures,

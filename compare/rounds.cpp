@@ -103,6 +103,19 @@ int PlacementsUsed(const Options& options, const Routine& a, const Routine& b) {
     return options.placements > 0 ? std::min(options.placements, placements) : placements;
 }
 
+std::string PlacementsNote(const Options& options, const Routine& a, const Routine& b) {
+    const int used = PlacementsUsed(options, a, b);
+    if (options.placements <= used) return "";
+    // The routine that has them, or both when they have as many.
+    const std::size_t built = static_cast<std::size_t>(used);
+    const std::string who = a.placements.size() == b.placements.size() && a.name != b.name
+                                ? a.name + " and " + b.name + " have"
+                                : (a.placements.size() == built ? a.name : b.name) + " has";
+    return "--placements=" + std::to_string(options.placements) + ": " + who + " " +
+           std::to_string(used) + (used == 1 ? " placement" : " placements") + " built; using " +
+           std::to_string(used);
+}
+
 // ---- the workloads ----
 
 namespace {

@@ -32,6 +32,10 @@ bool FindRoutines(const Options& options, Routine& a, Routine& b);
 // The placements the rounds run at: every one built, or the first --placements of them.
 int PlacementsUsed(const Options& options, const Routine& a, const Routine& b);
 
+// When --placements asks for more placements than were built, the note that says how many are
+// used ("--placements=8: InstrQV has 4 placements built; using 4"); otherwise empty.
+std::string PlacementsNote(const Options& options, const Routine& a, const Routine& b);
+
 // ---- the workloads ----
 
 struct Task {

@@ -230,6 +230,27 @@ AskedRounds RoundsAskedFor(const Options& options, const Measurement& measuremen
     return rounds;
 }
 
+std::string TimeLimitLine(const Options& options, const Measurement& measurement) {
+    const AskedRounds rounds = RoundsAskedFor(options, measurement);
+    char text[400];
+    if (CutByTimeLimit(options, measurement))
+        std::snprintf(text, sizeof text,
+                      "the time limit of %g s cut the run: %d of %d processes ran, %d stopped "
+                      "short; %zu of the %zu rounds asked for ran. The figures are of those, n/a "
+                      "where fewer than %zu were kept",
+                      options.timeLimit, measurement.ran, options.processes, measurement.stopped,
+                      rounds.ran, rounds.asked, FewestForInterval);
+    else if (measurement.stoppedLater > 0)
+        std::snprintf(text, sizeof text,
+                      "the time limit of %g s stopped short %d of the %d processes started after "
+                      "the %d asked for; all %zu rounds asked for ran",
+                      options.timeLimit, measurement.stoppedLater,
+                      measurement.more + measurement.extra, options.processes, rounds.asked);
+    else
+        return "";
+    return text;
+}
+
 std::vector<Figure> MakeFigures(const Options& options, const std::vector<const Task*>& tasks,
                                 const Measurement& measurement) {
     std::vector<Figure> figures;

@@ -1,5 +1,6 @@
 // The figures over the processes: each workload's median ratio B / A (and A / A), its interval,
-// the figure of each placement and of each process, the verdict, and the --fail-if-slower gate.
+// the figure of each placement and of each process, the verdict, the --fail-if-slower gate, and
+// what the time limit cut.
 #pragma once
 
 #include "compare/options.hpp"
@@ -21,12 +22,14 @@ struct Measurement {
     int more = 0;  // processes beyond --processes started for every workload, within the budget
     int extra = 0; // processes started beyond those, for workloads short of quiet rounds
     // The processes of --processes that ran (all, unless the time limit came first), and those
-    // of every process that ran whose rounds the time limit's end stopped short.
-    int ran = 0, stopped = 0;
+    // of them whose rounds the time limit's end stopped short; and of the processes started
+    // after them (`more` and `extra`), those it stopped short.
+    int ran = 0, stopped = 0, stoppedLater = 0;
 };
 
-// Whether the time limit cut the run: a process of --processes did not run, or one that ran
-// was stopped short.
+// Whether the time limit cut the run short of the rounds asked for: a process of --processes
+// did not run, or one that ran was stopped short. A later process stopped short cuts none of
+// them: it was started for rounds beyond those asked for.
 inline bool CutByTimeLimit(const Options& options, const Measurement& measurement) {
     return measurement.ran < options.processes || measurement.stopped > 0;
 }
@@ -39,6 +42,11 @@ struct AskedRounds {
     std::size_t asked = 0, ran = 0;
 };
 AskedRounds RoundsAskedFor(const Options& options, const Measurement& measurement);
+
+// The line under the table of a run the time limit ended, without its newline: when it cut the
+// run, what of the processes and rounds asked for ran; when every round asked for ran but it
+// stopped a process started after them, how many of those; otherwise empty.
+std::string TimeLimitLine(const Options& options, const Measurement& measurement);
 
 // The fewest kept rounds whose extremes make a 95 % interval of their median: with 5, both
 // extremes fall on one side of the median 1 time in 16.

@@ -2,7 +2,8 @@
 # what it says. MODE=short: a short comparison prints its table and JSON; it may end with code 3
 # on a contended host, never otherwise; one with no room above the probe's floor ends with 3.
 # MODE=bad_input: each bad input ends with code 1 and a message that names it (the --text files
-# are check_text_input.cmake's), and --help ends with 0. MODE=wrong (COMPARE the selftest build): a wrong routine ends the run
+# are check_text_input.cmake's), a --json file that cannot be written before anything is measured,
+# and --help ends with 0. MODE=wrong (COMPARE the selftest build): a wrong routine ends the run
 # with code 2 before anything is timed. MODE=time_limit: the limit holds whatever the processes
 # and rounds asked for, and the report says that it cut the run.
 set(run ${RUNNER} ${COMPARE})
@@ -21,6 +22,16 @@ function(expect_failure code pattern)
     endif()
 endfunction()
 
+# Fails when the line under `out`'s table says the time limit cut the run while every process and
+# every round asked for ran: a process started after them that it stopped short cut nothing.
+function(expect_true_cut out)
+    if(out MATCHES "cut the run: ([0-9]+) of ([0-9]+) processes ran, [0-9]+ stopped short; ([0-9]+) of the ([0-9]+) rounds")
+        if(CMAKE_MATCH_1 EQUAL CMAKE_MATCH_2 AND CMAKE_MATCH_3 EQUAL CMAKE_MATCH_4)
+            message(FATAL_ERROR "the run is said to be cut, yet all it asked for ran:\n${out}")
+        endif()
+    endif()
+endfunction()
+
 if(MODE STREQUAL "short")
     set(json ${WORK_DIR}/compare_short.json)
     file(REMOVE ${json})
@@ -29,6 +40,9 @@ if(MODE STREQUAL "short")
                     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT (code EQUAL 0 OR code EQUAL 3))
         message(FATAL_ERROR "the comparison ended with ${code}:\n${out}${err}")
+    endif()
+    if(err MATCHES "placements built")
+        message(FATAL_ERROR "a run without --placements has a note on them:\n${err}")
     endif()
     # A row has its figure, or on a contended host, with too few quiet rounds kept (the other
     # tests run beside this one), "n/a" and why, marked contended.
@@ -73,13 +87,27 @@ if(MODE STREQUAL "short")
     if(NOT out MATCHES "Mainstr/sum +B/A [^\n]+contended\n")
         message(FATAL_ERROR "the contended workload is not marked so:\n${out}")
     endif()
-    # A gate that cannot decide says so, naming the workload, and fails the run.
+    # Its one process of --processes takes every round it asks for well within the limit; the
+    # processes after it go on to the limit, and the last of them may be stopped short, which cuts
+    # none of the rounds asked for.
+    expect_true_cut("${out}")
+    # A gate that cannot decide says so, naming the workload, and fails the run. More placements
+    # than were built (the most it takes, 64) run at those built, with a note that says so.
     execute_process(COMMAND ${run} InstrQV InstrRef "--workload=^Mainstr/sum$" --rounds=3
                             --processes=1 --probe-floor=1 --fail-if-slower=5 --time-limit=3
+                            --placements=64
                     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT code EQUAL 4 OR NOT out MATCHES "--fail-if-slower=5 cannot decide on Mainstr/sum: ")
         message(FATAL_ERROR "a gate on a contended run did not fail, naming the workload (${code}):\n${out}${err}")
     endif()
+    if(NOT err MATCHES "(^|\n)instrbench_compare: --placements=64: (InstrQV and InstrRef have|InstrQV has|InstrRef has) ([0-9]+) placements? built; using ([0-9]+)")
+        message(FATAL_ERROR "--placements=64 has no note that fewer are used:\n${err}")
+    endif()
+    set(used ${CMAKE_MATCH_4})
+    if(NOT CMAKE_MATCH_3 EQUAL used OR NOT out MATCHES "\n1 processes [^\n]*, ${used} placements \\(")
+        message(FATAL_ERROR "the note's ${used} placements are not those the run used:\n${out}${err}")
+    endif()
+    expect_true_cut("${out}")
     # InstrRef takes at least twice as long as InstrQV (above): a gate of 50 % trips on it and
     # names the workload and the figure, or, on a contended host, says it cannot decide.
     execute_process(COMMAND ${run} InstrQV InstrRef "--workload=^Mainstr/sum$" --rounds=6
@@ -100,6 +128,27 @@ elseif(MODE STREQUAL "bad_input")
     file(WRITE ${WORK_DIR}/empty_text "")
     expect_failure(1 "empty_text is empty" InstrQV strstr --text=${WORK_DIR}/empty_text)
     expect_failure(1 "give two routines" InstrQV)
+    # A --json file that cannot be written is refused before anything is measured (a short limit,
+    # so that a run that measured first would not take its minute).
+    foreach(json ${WORK_DIR}/no_such_folder/out.json ${WORK_DIR})
+        expect_failure(1 "instrbench_compare: --json: cannot write ${json}: [^\n]" InstrQV strstr
+                       "--workload=^Mainstr/sum$" --time-limit=3 --json ${json})
+    endforeach()
+    # The try leaves the file as it was: one that was there keeps what it holds, one that was
+    # not is not left behind (the run then stops at its workload, after the try).
+    set(json ${WORK_DIR}/compare_kept.json)
+    file(WRITE ${json} "kept")
+    expect_failure(1 "no workload matches" InstrQV strstr --workload=^NoSuchWorkload$ --json ${json})
+    file(READ ${json} held)
+    if(NOT held STREQUAL "kept")
+        message(FATAL_ERROR "trying --json ${json} changed it to '${held}'")
+    endif()
+    set(json ${WORK_DIR}/compare_not_made.json)
+    file(REMOVE ${json})
+    expect_failure(1 "no workload matches" InstrQV strstr --workload=^NoSuchWorkload$ --json ${json})
+    if(EXISTS ${json})
+        message(FATAL_ERROR "trying --json ${json} left the file behind")
+    endif()
     expect_failure(1 "--rounds takes a count" InstrQV strstr --rounds=0)
     expect_failure(1 "--time-limit takes seconds" InstrQV strstr --time-limit=soon)
     # Not a number is no percentage: a gate of NaN would never trip.
@@ -198,6 +247,7 @@ elseif(MODE STREQUAL "time_limit")
         if(err MATCHES "process 1 of")
             message(FATAL_ERROR "'${ARGN}' wrote its progress to a pipe:\n${err}")
         endif()
+        expect_true_cut("${out}")
     endfunction()
     # The parent starts no process once the limit has passed; 200 would take a quarter of an
     # hour. 15 s for the start, the check and the last process on a loaded machine.

@@ -526,6 +526,71 @@ TEST(CompareStatistics, TheRoundsAskedForCountNoMoreThanWereAskedForAtAPlacement
     EXPECT_EQ(rounds.ran, 36u);
 }
 
+// The line the time limit leaves under the table says what it cut, and nothing when it cut
+// nothing. A process started after those of --processes (for workloads short of quiet rounds, or
+// for more figures) that the limit stopped short cuts none of the rounds asked for: the line
+// says so, and not that the run was cut.
+TEST(CompareStatistics, TheTimeLimitLineSaysWhatItCut) {
+    Options options;
+    options.rounds = 6;    // and 3 A/A rounds at each placement
+    options.processes = 2; // 1 workload at 2 placements: (6 + 3) x 2 x 2 = 36 asked for
+    options.timeLimit = 4;
+    // A process that took `first` B/A rounds at the first placement and every other round
+    // asked for; each pair of it ran at both placements.
+    auto process = [](int first) {
+        ProcessTask t;
+        for (int r = 0; r < first; ++r)
+            t.rounds.push_back(RoundOf(0, 1.0));
+        for (int r = 0; r < 6; ++r)
+            t.rounds.push_back(RoundOf(1, 1.0));
+        for (int r = 0; r < 6; ++r)
+            t.rounds.push_back(RoundOf(r % 2, 1.0, 1));
+        return t;
+    };
+    // `asked` the processes of --processes with the rounds at their first placement, the first
+    // `ran` of them run and `stopped` stopped short; `later` processes after them, `stoppedLater`
+    // of them stopped short.
+    auto measured = [&](std::vector<int> asked, int ran, int stopped, int later, int stoppedLater) {
+        Measurement m;
+        m.placements = 2;
+        m.probeFloor = Floor;
+        m.ran = ran;
+        m.stopped = stopped;
+        m.extra = later;
+        m.stoppedLater = stoppedLater;
+        m.byTask.resize(1);
+        for (int k = 0; k < ran; ++k)
+            m.byTask[0].push_back(process(asked[static_cast<std::size_t>(k)]));
+        for (int k = 0; k < later; ++k)
+            m.byTask[0].push_back(process(k + 1 == later && stoppedLater > 0 ? 2 : 6));
+        return m;
+    };
+    struct Case {
+        const char* what;
+        Measurement measurement;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"every round asked for ran, nothing stopped", measured({6, 6}, 2, 0, 3, 0), ""},
+        {"every round asked for ran, the last later process stopped short",
+         measured({6, 6}, 2, 0, 3, 1),
+         "the time limit of 4 s stopped short 1 of the 3 processes started after the 2 asked "
+         "for; all 36 rounds asked for ran"},
+        {"the second process of --processes stopped short", measured({6, 2}, 2, 1, 0, 0),
+         "the time limit of 4 s cut the run: 2 of 2 processes ran, 1 stopped short; 32 of the "
+         "36 rounds asked for ran. The figures are of those, n/a where fewer than 6 were kept"},
+        {"the second process of --processes stopped short, and a later one",
+         measured({6, 2}, 2, 1, 3, 1),
+         "the time limit of 4 s cut the run: 2 of 2 processes ran, 1 stopped short; 32 of the "
+         "36 rounds asked for ran. The figures are of those, n/a where fewer than 6 were kept"},
+        {"one process of --processes ran", measured({6}, 1, 0, 0, 0),
+         "the time limit of 4 s cut the run: 1 of 2 processes ran, 0 stopped short; 18 of the "
+         "36 rounds asked for ran. The figures are of those, n/a where fewer than 6 were kept"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TimeLimitLine(options, c.measurement), c.line) << c.what;
+}
+
 } // namespace
 
 // A process counts towards the processes with a figure (which keep more processes coming past a
